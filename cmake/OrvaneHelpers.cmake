@@ -1,0 +1,23 @@
+# Warnings on and fatal for the project's own code.
+function(orvane_warnings target)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
+endfunction()
+
+# orvane_test(NAME name SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
+# Tests run with XDG_CONFIG_HOME pointed at a folder of the build tree, never at a real user's settings.
+function(orvane_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(NOT ORVANE_BUILD_TESTS)
+    return()
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  orvane_warnings(${T_NAME})
+  target_compile_definitions(${T_NAME} PRIVATE
+    ORVANE_SHARED_DIR="${ORVANE_SHARED_DIR}"
+    ORVANE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${T_NAME}
+    PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace orvane::tools {
+
+// One sub-command of the `orvane` scripting command. `args` holds the words after the sub-command's name.
+// Returns the process exit status.
+using CommandArgs = std::vector<std::string>;
+
+int convertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int analyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int nucdbCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+
+}  // namespace orvane::tools
