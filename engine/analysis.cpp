@@ -1,7 +1,70 @@
 #include "engine/analysis.h"
 
-namespace orvane::engine {
+#include <algorithm>
 
-void analyseSpectrum(RunContext&, TextOut&, TextOut&) {}
+#include "engine/peak_fit.h"
+
+namespace orvane::engine {
+namespace {
+
+void resetRegionCounters(FitWork& w) {
+  w.regionPasses = 0;
+  w.residualPasses = 0;
+}
+
+// Cuts the marked channels into regions (runs of channels with a mark) and fits each one.
+void automaticSearch(RunContext& ctx, TextOut& report, TextOut& console) {
+  FitWork& w = ctx.fit;
+  const SpectrumStore& s = ctx.store;
+  const int end = ctx.range.last - 5;
+  int i = ctx.range.first + 1;
+  while (i <= end) {
+    if (s.mark(i) < 1.0f) {
+      ++i;
+      continue;
+    }
+    w.peakCount = 0;
+    int j = i;
+    for (; j <= end && s.mark(j) >= 1.0f; ++j) {
+      if (s.mark(j) > 10.0f && w.peakCount < FitWork::kMaxListPeaks) w.peaks[static_cast<size_t>(w.peakCount++)] = s.mark(j);
+    }
+    if (ctx.params.options[1] == 1) return;  // smoothing option 1 ends the search before the first fit
+    fitRegion(ctx, w, report, console);
+    resetRegionCounters(w);
+    i = j;
+  }
+}
+
+// Fits the hand-set peak positions of the settings as one region.
+void manualPeaks(RunContext& ctx, TextOut& report, TextOut& console) {
+  FitWork& w = ctx.fit;
+  const auto& list = ctx.params.manualPeaks;
+  const int count = std::min({ctx.params.manualPeakCount, static_cast<int>(list.size()), FitWork::kMaxListPeaks});
+  w.peakNumber = 0;
+  report.printf("    np %d \n", ctx.params.manualPeakCount);
+  w.peakCount = std::max(count, 0);
+  for (int k = 0; k < w.peakCount; ++k) {
+    w.peaks[static_cast<size_t>(k)] = list[static_cast<size_t>(k)];
+    report.printf("    pk %d %f\n", k + 1, static_cast<double>(list[static_cast<size_t>(k)]));
+  }
+  resetRegionCounters(w);
+  fitRegion(ctx, w, report, console);
+}
+
+}  // namespace
+
+void analyseSpectrum(RunContext& ctx, TextOut& report, TextOut& console) {
+  resetSpectrumCounters(ctx.fit);
+  switch (ctx.params.peakSearchMode()) {
+    case 0:
+      automaticSearch(ctx, report, console);
+      break;
+    case 1:
+      manualPeaks(ctx, report, console);
+      break;
+    default:
+      break;
+  }
+}
 
 }  // namespace orvane::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/calibration.h"
+#include "engine/peak_fit_work.h"
 #include "engine/chn_loader.h"
 #include "engine/run_parameters.h"
 #include "engine/spectrum_store.h"
@@ -14,6 +15,7 @@ struct RunContext {
   Calibration calibration;
   AnalysisRange range;
   SpectrumStore store;
+  FitWork fit;
 };
 
 }  // namespace orvane::engine

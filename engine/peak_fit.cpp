@@ -1,0 +1,633 @@
+#include "engine/peak_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/peak_area.h"
+
+namespace orvane::engine {
+namespace {
+
+enum class FitOutcome { Converged, Restart, End };
+
+// Neighbour correction polynomials in b = ln(separation / FWHM), coefficients from b^0 to b^6.
+constexpr double kNeighbourPoly[5][7] = {
+    {0.63925, 2.6679, 0.25739, 0.08356, -0.1544, 0.13654, -0.3116},
+    {0.76134, -3.728, -0.5299, 0.03241, 0.12136, -0.1363, 0.67416},
+    {-0.4584, 1.4566, 0.25039, -0.1278, 0.05304, -0.0182, -0.3547},
+    {0.9617, -0.4316, -0.1278, -0.1486, 0.1869, -0.1531, 0.07905},
+    {-0.0195, 0.82795, 0.10563, 0.13686, -0.167, 0.13524, -0.0711},
+};
+
+long double polynomial(const double* c, long double b) {
+  long double sum = 0.0L;
+  for (int i = 6; i >= 0; --i) sum = sum * b + c[i];
+  return sum;
+}
+
+class RegionFit {
+ public:
+  RegionFit(RunContext& ctx, FitWork& w, TextOut& report, TextOut& console)
+      : ctx_(ctx), s_(ctx.store), w_(w), report_(report), console_(console) {}
+
+  void run();
+
+ private:
+  float& param(int i) { return w_.params[static_cast<size_t>(i)]; }
+  int amplitudeIndex(int k) const { return w_.u + 2 * k - 1; }  // k from 1
+  int positionIndex(int k) const { return w_.u + 2 * k; }
+  bool verbose() const { return ctx_.params.verbose(); }
+
+  void setLimits();
+  bool startValues();
+  FitOutcome iterate();
+  void solve();
+  double evaluate(double x, bool withGradient, double* background);
+  bool results();
+  void loopGuardAndResiduals(bool& done);
+  void residualPlot();
+  bool residualSearch();
+  void dump();
+
+  RunContext& ctx_;
+  SpectrumStore& s_;
+  FitWork& w_;
+  TextOut& report_;
+  TextOut& console_;
+};
+
+double RegionFit::evaluate(double x, bool withGradient, double* background) {
+  const int n = w_.peakCount;
+  const int m = w_.paramCount;
+  auto& g = w_.gradient;
+  if (withGradient) std::fill(g.begin(), g.begin() + m + 1, 0.0);
+  const double level = param(1);
+  const double stepFactor = param(2);
+  const double width = param(w_.u);
+  const double tailDistance = w_.tail ? static_cast<double>(param(3)) : 0.0;
+  const double steep = w_.stepSteepness;
+  double stepSum = 0.0;
+  double peaks = 0.0;
+  for (int k = 1; k <= n; ++k) {
+    const int ia = amplitudeIndex(k), ix = positionIndex(k);
+    const double a = param(ia);
+    const double d = x - static_cast<double>(param(ix));
+    const double arg = steep * width * d;
+    const double at = std::atan(arg);
+    stepSum += a * at;
+    double shape = 0.0;
+    if (w_.tail && d < -tailDistance) {
+      shape = std::exp(width * tailDistance * (2.0 * d + tailDistance));
+      if (withGradient) {
+        g[static_cast<size_t>(w_.u)] += a * shape * tailDistance * (2.0 * d + tailDistance);
+        g[3] += a * shape * 2.0 * width * (d + tailDistance);
+        g[static_cast<size_t>(ix)] += a * shape * (-2.0 * width * tailDistance);
+      }
+    } else {
+      const double q = width * d * d;
+      if (q < 10.0) {
+        shape = std::exp(-q);
+        if (withGradient) {
+          g[static_cast<size_t>(w_.u)] += -a * shape * d * d;
+          g[static_cast<size_t>(ix)] += a * shape * 2.0 * width * d;
+        }
+      }
+    }
+    peaks += a * shape;
+    if (withGradient) {
+      const double dat = 1.0 / (1.0 + arg * arg);
+      g[static_cast<size_t>(ia)] += shape + stepFactor * at;
+      g[static_cast<size_t>(w_.u)] += stepFactor * a * steep * d * dat;
+      g[static_cast<size_t>(ix)] += -stepFactor * a * steep * width * dat;
+    }
+  }
+  const double bkg = level + stepFactor * stepSum;
+  if (withGradient) {
+    g[1] = 1.0;
+    g[2] = stepSum;
+  }
+  if (background) *background = bkg;
+  return bkg + peaks;
+}
+
+void RegionFit::setLimits() {
+  const bool five = ctx_.params.options[1] == 1;
+  const int n = w_.peakCount;
+  const double f = w_.expectedFwhm;
+  const double p1 = w_.peaks[0];
+  const double pn = w_.peaks[static_cast<size_t>(n - 1)];
+  const int lastAllowed = ctx_.range.last - 5;
+  w_.first = valleyChannel(s_, static_cast<int>(p1 - 3.0 * f), static_cast<int>(p1 - 2.4 * f), five);
+  const int a = static_cast<int>(2.0 * f + pn);
+  int b = static_cast<int>(3.0 * f + pn);
+  if (b - a < 3) b = a + 3;
+  if (b > lastAllowed) b = lastAllowed;
+  w_.last = std::min(valleyChannel(s_, a, b, five), lastAllowed);
+  if (w_.last - w_.first < 2 * n + 5) {
+    report_.printf("    data point deficient.\n");
+    w_.last += 3;
+    w_.first -= 1;
+  }
+  // Keep the region and its neighbour channels inside the spectrum, whatever the calibration or a hand-set
+  // peak position asks for.
+  w_.first = std::clamp(w_.first, 1, std::max(1, s_.channels - 2));
+  w_.last = std::clamp(w_.last, 1, std::max(1, s_.channels - 2));
+}
+
+bool RegionFit::startValues() {
+  const int n = w_.peakCount;
+  const int ich = w_.first, fch = w_.last;
+  const double ql = (2.0 * s_.value(ich) + s_.value(ich - 1) + s_.value(ich + 1)) / 4.0;
+  const double qr = (2.0 * s_.value(fch) + s_.value(fch - 1) + s_.value(fch + 1)) / 4.0;
+  if (n > FitWork::kMaxFitPeaks) {
+    report_.printf("    peak number > 29 \n");
+    for (int k = 0; k < n; ++k) report_.printf("      %2d:%10.2f\n", k + 1, static_cast<double>(w_.peaks[static_cast<size_t>(k)]));
+    return false;
+  }
+  const double f = w_.expectedFwhm;
+  const double bkgShape = ctx_.params.bkgShape;
+  w_.u = w_.tail ? 4 : 3;
+  w_.paramCount = 2 * n + w_.u;
+  w_.stepSteepness = static_cast<float>(bkgShape);
+  w_.referenceChannel = static_cast<int>(w_.peaks[0] + 0.5f);
+  const double slope = (qr - ql) / (fch - ich);
+  param(1) = static_cast<float>((ql + qr) / 2.0);
+  param(3) = static_cast<float>(0.9 * f);  // tail distance; the width takes this slot without a tail
+  param(w_.u) = static_cast<float>(2.773 / (f * f));
+  double sumAmplitude = 0.0;
+  float amplitudes[FitWork::kMaxFitPeaks];
+  for (int k = 1; k <= n; ++k) {
+    const float x = w_.peaks[static_cast<size_t>(k - 1)];
+    const int nk = static_cast<int>(x + 0.5f);
+    // Outside the recorded channels the store holds 0; the logarithms need positive values.
+    const double ym = std::max(s_.value(nk - 1), 0.1f);
+    const double y0 = std::max(s_.value(nk), 0.1f);
+    const double yp = std::max(s_.value(nk + 1), 0.1f);
+    const double delta = static_cast<double>(x) - nk;
+    const double h =
+        std::exp(((std::log(ym * yp / (y0 * y0)) * delta + std::log(yp / ym)) * delta) / 2.0 + std::log(y0));
+    const double a = h - param(1) - (nk - ich) * slope;
+    amplitudes[k - 1] = static_cast<float>(a);
+    param(positionIndex(k)) = x;
+    sumAmplitude += a;
+  }
+  if (n == 1 && amplitudes[0] < 3.0f) {
+    param(amplitudeIndex(1)) = amplitudes[0];
+    dump();
+    return false;
+  }
+  if (n > 1) {
+    float separations[FitWork::kMaxFitPeaks];
+    for (int k = 0; k + 1 < n; ++k) {
+      separations[k] = static_cast<float>((w_.peaks[static_cast<size_t>(k + 1)] - w_.peaks[static_cast<size_t>(k)]) / f);
+    }
+    correctNeighbourAmplitudes(amplitudes, separations, n, verbose(), console_);
+    sumAmplitude = 0.0;
+    for (int k = 0; k < n; ++k) sumAmplitude += amplitudes[k];
+  }
+  for (int k = 1; k <= n; ++k) param(amplitudeIndex(k)) = amplitudes[k - 1];
+
+  const double z = (ql - qr) / sumAmplitude;
+  if (z > 0.0) {
+    double steep = bkgShape * 0.02 * std::pow(z, -0.66);
+    if (steep > bkgShape) steep = bkgShape;
+    w_.stepSteepness = static_cast<float>(steep);
+    param(2) = static_cast<float>((-z / 2.0) / std::atan(8.0 * steep / f));
+  } else {
+    w_.stepSteepness = 0.1f;
+    param(2) = 0.0f;
+  }
+  return true;
+}
+
+// Solves the normal equations by elimination on the accumulated upper triangle; the corrections end in the
+// right-hand column. The diagonal keeps its accumulated value for the parameter errors.
+void RegionFit::solve() {
+  const int m = w_.paramCount;
+  auto& a = w_.matrix;
+  const size_t rhs = static_cast<size_t>(m + 1);
+  for (int i = 1; i <= m; ++i) {
+    auto& row = a[static_cast<size_t>(i)];
+    const double diagonal = row[static_cast<size_t>(i)];
+    if (diagonal == 0.0) continue;
+    for (int c = i + 1; c <= m; ++c) row[static_cast<size_t>(c)] = static_cast<float>(row[static_cast<size_t>(c)] / diagonal);
+    row[rhs] = static_cast<float>(row[rhs] / diagonal);
+    for (int j = 1; j < i; ++j) {
+      auto& upper = a[static_cast<size_t>(j)];
+      const double factor = upper[static_cast<size_t>(i)];
+      for (int c = i + 1; c <= m; ++c) {
+        upper[static_cast<size_t>(c)] = static_cast<float>(upper[static_cast<size_t>(c)] - factor * row[static_cast<size_t>(c)]);
+      }
+      upper[rhs] = static_cast<float>(upper[rhs] - factor * row[rhs]);
+    }
+  }
+}
+
+FitOutcome RegionFit::iterate() {
+  const int m = w_.paramCount;
+  const int n = w_.peakCount;
+  const size_t rhs = static_cast<size_t>(m + 1);
+  const double f = w_.expectedFwhm;
+  double chiPrevious = 1e10;
+  w_.iterations = 10;
+  for (int iteration = 1; iteration <= 10; ++iteration) {
+    for (int i = 1; i <= m; ++i) std::fill(w_.matrix[static_cast<size_t>(i)].begin(), w_.matrix[static_cast<size_t>(i)].begin() + m + 2, 0.0f);
+    double chi = 0.0, chi2 = 0.0;
+    const auto& g = w_.gradient;
+    for (int x = w_.first; x <= w_.last; ++x) {
+      const double y = s_.value(x);
+      double v = 1.0;
+      if (y > 5.0) {
+        v = 1.0 / y;
+      } else {
+        const double mean = (s_.value(x - 1) + 2.0 * y + s_.value(x + 1)) / 4.0;
+        if (mean > 1.0) v = 1.0 / mean;
+      }
+      const double r = evaluate(x, true, nullptr) - y;
+      for (int i = 1; i <= m; ++i) {
+        auto& row = w_.matrix[static_cast<size_t>(i)];
+        const double vg = v * g[static_cast<size_t>(i)];
+        if (vg == 0.0) continue;
+        for (int j = i; j <= m; ++j) row[static_cast<size_t>(j)] = static_cast<float>(row[static_cast<size_t>(j)] + vg * g[static_cast<size_t>(j)]);
+        row[rhs] = static_cast<float>(row[rhs] + vg * r);
+      }
+      chi += v * v * r * r;
+      chi2 += v * r * r;
+    }
+    w_.chiSquare = chi2;
+    solve();
+    const auto delta = [&](int k) { return static_cast<double>(w_.matrix[static_cast<size_t>(k)][rhs]); };
+
+    for (int k = 1; k <= w_.u - 1; ++k) param(k) = static_cast<float>(param(k) - delta(k));
+    const double dw = delta(w_.u);
+    if (dw <= param(w_.u)) {
+      param(w_.u) = static_cast<float>(param(w_.u) - dw);
+    } else {
+      param(w_.u) = static_cast<float>(0.3 * param(w_.u));
+    }
+    for (int k = 1; k <= n; ++k) {
+      const int ia = amplitudeIndex(k), ix = positionIndex(k);
+      if (delta(ia) <= param(ia)) param(ia) = static_cast<float>(param(ia) - delta(ia));
+      param(ix) = static_cast<float>(param(ix) - delta(ix));
+      const float x = param(ix);
+      if (!(x >= static_cast<float>(w_.first) && x <= static_cast<float>(w_.last))) {
+        if (w_.tail) {
+          report_.printf("    Fit miss: by Gaussian + Exp. tail.  Try again simple Gaussian.\n");
+          w_.tail = false;
+          return FitOutcome::Restart;
+        }
+        report_.printf("    Fit miss: by simple Gaussian.\n");
+        dump();
+        return FitOutcome::End;
+      }
+    }
+    for (int k = 1; k <= m; ++k) {
+      if (!std::isfinite(param(k))) {
+        report_.printf("    Fit miss: the fit diverged.\n");
+        dump();
+        return FitOutcome::End;
+      }
+    }
+    if (n == 1 && param(amplitudeIndex(1)) < 2.0f) {
+      dump();
+      return FitOutcome::End;
+    }
+    const double fwhm = 1.665 / std::sqrt(std::fabs(static_cast<double>(param(w_.u))));
+    if (fwhm > 7.0 * f) {
+      report_.printf("     Fit miss: FWHM too wide\n");
+      dump();
+      return FitOutcome::End;
+    }
+    if (w_.tail) {
+      if (iteration <= 2 && param(3) < 0.0f) param(3) = static_cast<float>(f / 2.0);
+      if (param(3) >= 2.5 * f || param(3) <= 0.0f) {
+        report_.printf("    Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss.\n");
+        w_.tail = false;
+        return FitOutcome::Restart;
+      }
+    }
+    if (verbose()) console_.printf("%g / ", chi);
+    if (std::fabs(chiPrevious - chi) / chiPrevious < 0.01) {
+      w_.iterations = iteration;
+      break;
+    }
+    chiPrevious = chi;
+  }
+  if (verbose()) console_.printf("\r\n");
+  return FitOutcome::Converged;
+}
+
+bool RegionFit::results() {
+  const int n = w_.peakCount;
+  const int m = w_.paramCount;
+  if (param(w_.u) <= 0.0f) {
+    report_.printf("    Fit miss: FWHM negative.\n");
+    dump();
+    return false;
+  }
+  const int freedom = (w_.last - w_.first + 1) - 2 * n - w_.u;
+  if (freedom <= 0) {
+    report_.printf("    Fit miss: %d channels leave no degrees of freedom for %d peaks.\n", w_.last - w_.first + 1, n);
+    dump();
+    return false;
+  }
+  for (int k = w_.u; k <= m; ++k) {
+    const double diagonal = w_.matrix[static_cast<size_t>(k)][static_cast<size_t>(k)];
+    w_.sigma[static_cast<size_t>(k)] =
+        diagonal == 0.0 ? 0.0f : static_cast<float>(std::sqrt(std::fabs(w_.chiSquare / (freedom * diagonal))));
+  }
+  const double width = param(w_.u);
+  const double tailDistance = w_.tail ? static_cast<double>(param(3)) : 0.0;
+  const bool rates = s_.liveTime != 0.0f;
+  for (int k = 1; k <= n; ++k) {
+    ++w_.peakNumber;
+    const double amplitude = param(amplitudeIndex(k));
+    const float position = param(positionIndex(k));
+    w_.peaks[static_cast<size_t>(k - 1)] = position;
+    const double area = peakArea(amplitude, width, w_.tail, tailDistance, console_);
+    const AreaError e = areaError(area, width, w_.sigma[static_cast<size_t>(w_.u)],
+                                  w_.sigma[static_cast<size_t>(amplitudeIndex(k))]);
+    const bool inside = position >= static_cast<float>(w_.first) && position <= static_cast<float>(w_.last);
+    if (area > 0.0 && !inside) continue;
+    if (verbose()) console_.printf("\a\r");
+    report_.printf("%4d  %7.2f %5.2f  %7.2f  ", w_.peakNumber, static_cast<double>(position),
+                   static_cast<double>(w_.sigma[static_cast<size_t>(positionIndex(k))]),
+                   energyAt(position, s_.e0, s_.e1, s_.e2));
+    report_.printf("%11.2f %10.2f  ", area, e.areaError);
+    if (rates) {
+      const float rate = static_cast<float>(area * s_.rateFactor / 60.0);
+      const float rateError = static_cast<float>(e.areaError * s_.rateFactor / 60.0);
+      if (rate > 0.02f) {
+        report_.printf("%10.5f  %10.6f  ", static_cast<double>(rate), static_cast<double>(rateError));
+      } else {
+        report_.printf("%10.3e  %10.3e  ", static_cast<double>(rate), static_cast<double>(rateError));
+      }
+    } else {
+      report_.printf("%10s  %10s  ", "---", "---");
+    }
+    const double relative = area != 0.0 ? e.areaError / area * 100.0 : 0.0;
+    report_.printf("%7.2f %6.2f %4d %4d %2d\n", relative, e.fwhm, w_.first, w_.last, w_.iterations);
+  }
+  return true;
+}
+
+void RegionFit::dump() {
+  if (w_.regionPasses >= 1) {
+    w_.peakNumber = w_.rememberedNumber;
+    return;
+  }
+  if (w_.first == w_.lastDumpFirst) return;
+  report_.printf("    Fit miss <%d-%dch> raw data\n", w_.first, w_.last);
+  for (int k = 0; k < w_.peakCount; ++k) {
+    report_.printf("        peak ch %2d:%10.2f\n", k + 1, static_cast<double>(w_.peaks[static_cast<size_t>(k)]));
+  }
+  report_.printf("       %4d ch", w_.first);
+  for (int k = 0; k < w_.first % 10; ++k) report_.put("       ");
+  for (int x = w_.first; x <= w_.last; ++x) {
+    report_.printf("%7.0f", static_cast<double>(s_.value(x)));
+    if (x % 10 == 9) report_.printf("\n       %4d ch", x + 1);
+  }
+  report_.put("\n");
+  w_.lastDumpFirst = w_.first;
+}
+
+void RegionFit::residualPlot() {
+  static const char kPeakChars[] = " 123456789ABCDEF0123456789ABCDEF";
+  report_.printf("      ch    meas.  calcd.   dif.   bkg.    %s\n", std::string(40, '.').c_str());
+  double lo = s_.value(w_.first), hi = lo;
+  for (int x = w_.first; x <= w_.last; ++x) {
+    lo = std::min<double>(lo, s_.value(x));
+    hi = std::max<double>(hi, s_.value(x));
+  }
+  const double span = hi > 0.0 && lo > 0.0 ? std::log(std::fabs(hi / lo)) : 0.0;
+  const auto column = [&](double v) {
+    if (span <= 0.0 || lo <= 0.0 || v == 0.0) return 1;
+    const double c = std::log(std::fabs(v / lo)) * 34.0 / span + 2.5;
+    if (!(c >= 1.0)) return 1;
+    if (c > 38.0) return 38;
+    return static_cast<int>(c);
+  };
+  const int n = w_.peakCount;
+  for (int x = w_.first; x <= w_.last; ++x) {
+    const double y = s_.value(x) + 0.1;
+    double bkg = 0.0;
+    const double total = evaluate(x, false, &bkg);
+    char line[41];
+    std::fill(line, line + 40, ' ');
+    line[0] = line[39] = '.';
+    line[40] = 0;
+    for (int k = 1; k <= n && k < 32; ++k) {
+      // One peak alone on the background.
+      const double a = param(amplitudeIndex(k));
+      const double d = x - static_cast<double>(param(positionIndex(k)));
+      const double wdt = param(w_.u);
+      const double t = w_.tail ? static_cast<double>(param(3)) : 0.0;
+      double shape = 0.0;
+      if (w_.tail && d < -t) {
+        shape = std::exp(wdt * t * (2.0 * d + t));
+      } else if (wdt * d * d < 10.0) {
+        shape = std::exp(-wdt * d * d);
+      }
+      line[column(std::max(bkg + a * shape, 1.0))] = kPeakChars[k];
+    }
+    line[column(bkg)] = 'I';
+    line[column(y)] = '+';
+    line[column(total)] = '*';
+    report_.printf("    %5d %7ld %7ld %6ld %6ld    %s\n", x, static_cast<long>(y), static_cast<long>(total),
+                   static_cast<long>(y - total), static_cast<long>(bkg), line);
+  }
+  report_.printf("%s%s\n\n", std::string(43, ' ').c_str(), std::string(40, '.').c_str());
+}
+
+bool RegionFit::residualSearch() {
+  w_.repeatFlag = false;
+  const int n = std::min(w_.last - w_.first + 1, FitWork::kMaxResiduals);
+  const auto r = [&](int j) { return w_.residuals[static_cast<size_t>(j)]; };  // position j from 1
+  const double f = w_.expectedFwhm;
+  const int before = w_.peakCount;
+  int count = before;
+  int j = 2;
+  while (j <= n) {
+    if (r(j) < 2.5) {
+      ++j;
+      continue;
+    }
+    const int start = j;
+    while (j <= n && r(j) >= 2.5) ++j;
+    const int end = j - 1;
+    if (end >= n) break;  // a run touching the region's end is not a peak
+    if (end - start + 1 < 3) continue;
+    double sum = 0.0, moment = 0.0;
+    for (int q = start; q <= end; ++q) {
+      sum += r(q);
+      moment += q * r(q);
+    }
+    const float candidate = static_cast<float>((w_.first - 1) + moment / sum);
+    bool near = false;
+    for (int q = 0; q < count; ++q) {
+      if (std::fabs(w_.peaks[static_cast<size_t>(q)] - candidate) < f / 4.0) near = true;
+    }
+    if (near) continue;
+    if (count >= FitWork::kMaxListPeaks) break;  // the list is full
+    w_.peaks[static_cast<size_t>(count++)] = candidate;
+  }
+  if (count == before) return false;
+  for (int q = before; q < count; ++q) {
+    const int whole = static_cast<int>(w_.peaks[static_cast<size_t>(q)]);
+    for (int k = 0; k < FitWork::kMaxMemory && w_.residualMemory[static_cast<size_t>(k)] != 0; ++k) {
+      if (w_.residualMemory[static_cast<size_t>(k)] == whole) {
+        w_.repeatFlag = true;
+        return false;
+      }
+    }
+  }
+  int stored = 0;
+  for (int q = before; q < count; ++q) {
+    const double position = w_.peaks[static_cast<size_t>(q)];
+    report_.printf("    New peak at %5.1f ch\n", position);
+    if (verbose()) console_.printf("    New peak at %5.1f ch\r\n", position);
+    if (stored < FitWork::kMaxMemory) w_.residualMemory[static_cast<size_t>(stored++)] = static_cast<int>(position);
+  }
+  w_.residualMemory[static_cast<size_t>(stored)] = 0;
+  ++w_.residualPasses;
+  w_.peakCount = count;
+  return true;
+}
+
+void RegionFit::run() {
+  const bool tailWanted = ctx_.params.options[2] == 0;
+  while (w_.peakCount > 0) {
+    w_.expectedFwhm = ctx_.calibration.fwhmAt(w_.peaks[0]);
+    if (w_.residualPasses > 0) {
+      w_.peakNumber = w_.passStartNumber;
+      if (w_.residualPasses > 5) {
+        report_.printf("    above peaks (from no.%d to here) can not be fitted. check raw data!!\n", w_.peakNumber);
+        w_.residualPasses = 0;
+        dump();
+        return;
+      }
+    }
+    w_.passStartNumber = w_.peakNumber;
+    w_.tail = tailWanted;
+    setLimits();
+    FitOutcome outcome = FitOutcome::Restart;
+    while (outcome == FitOutcome::Restart) {
+      if (!startValues()) return;
+      outcome = iterate();
+    }
+    if (outcome == FitOutcome::End) return;
+    if (!results()) return;
+
+    ++w_.regionPasses;
+    w_.rememberedNumber = w_.peakNumber;
+    const double midpoint = (w_.last + w_.first) / 2.0;
+    if (w_.lastMidpoint < w_.first) {
+      w_.lastMidpoint = midpoint;
+      w_.guardCount = 0;
+    } else if (w_.lastMidpoint > w_.first && w_.lastMidpoint < w_.last) {
+      if (++w_.guardCount > 15) {
+        w_.guardCount = 0;
+        dump();
+        return;
+      }
+    }
+
+    for (int x = w_.first, j = 1; x <= w_.last && j <= FitWork::kMaxResiduals; ++x, ++j) {
+      const double y = s_.value(x) + 0.1;
+      double total = evaluate(x, false, nullptr);
+      if (!(total > 0.0)) total = 1.0;
+      w_.residuals[static_cast<size_t>(j)] = (y - total) / std::sqrt(y);
+    }
+    if (ctx_.params.options[3] > 0) residualPlot();
+    if (!residualSearch()) {
+      if (w_.repeatFlag) dump();
+      return;
+    }
+    std::sort(w_.peaks.begin(), w_.peaks.begin() + w_.peakCount);
+  }
+}
+
+}  // namespace
+
+int valleyChannel(const SpectrumStore& s, int from, int to, bool five) {
+  int best = from;
+  double bestNoise = 0.0;
+  bool any = false;
+  for (int i = from; i <= to; ++i) {
+    double b;
+    if (five) {
+      b = (17.0 * s.value(i) + 12.0 * (s.value(i - 1) + s.value(i + 1)) - 3.0 * (s.value(i - 2) + s.value(i + 2))) *
+          0.02857;
+    } else {
+      b = (s.value(i - 1) + s.value(i + 1) + 2.0 * s.value(i)) * 0.25;
+    }
+    const double root = std::sqrt(std::fabs(b));
+    const double noise = (five ? 0.7 : 0.8) * root * (1.0 + 0.001 * root);
+    if (!any || noise <= bestNoise) {
+      best = i;
+      bestNoise = noise;
+      any = true;
+    }
+  }
+  return best;
+}
+
+void resetSpectrumCounters(FitWork& w) {
+  w.peakCount = 0;
+  w.peakNumber = 0;
+  w.passStartNumber = 0;
+  w.rememberedNumber = 0;
+  w.regionPasses = 0;
+  w.residualPasses = 0;
+  w.repeatFlag = false;
+  w.lastDumpFirst = -1;
+  w.lastMidpoint = -1.0;
+  w.guardCount = 0;
+  w.residualMemory.fill(0);
+}
+
+void correctNeighbourAmplitudes(float* amplitudes, const float* separations, int n, bool verbose, TextOut& console) {
+  float factor[FitWork::kMaxListPeaks];
+  std::fill(factor, factor + n, 1.0f);
+  if (verbose) {
+    for (int k = 0; k + 1 < n; ++k) {
+      console.printf("\t\t\t sepn %2d-%2d\t", k + 1, k + 2);
+      console.printf("%7.4f", static_cast<double>(separations[k]));
+      console.printf("(x fwhm)\r\n");
+    }
+  }
+  for (int k = 0; k + 1 < n; ++k) {
+    if (!(separations[k] <= 1.2f)) continue;
+    const long double ratio = static_cast<long double>(amplitudes[k + 1]) / amplitudes[k];
+    if (ratio < 0.0L) continue;
+    const long double c = ratio > 1.0L ? 1.0L / ratio : ratio;
+    const long double b = std::log(static_cast<long double>(separations[k]));
+    const long double q = std::clamp(polynomial(kNeighbourPoly[0], b) + polynomial(kNeighbourPoly[1], b) * c +
+                                         polynomial(kNeighbourPoly[2], b) * c * c,
+                                     0.2L, 1.0L);
+    const long double r = std::clamp(polynomial(kNeighbourPoly[3], b) + polynomial(kNeighbourPoly[4], b) * c, 0.55L, 1.0L);
+    if (ratio > 1.0L) {
+      factor[k] = std::min(factor[k], static_cast<float>(q));
+      factor[k + 1] = static_cast<float>(r);
+    } else {
+      factor[k] = std::min(factor[k], static_cast<float>(r));
+      factor[k + 1] = static_cast<float>(q);
+    }
+  }
+  for (int k = 0; k < n; ++k) {
+    if (factor[k] == 1.0f) continue;
+    const float corrected = amplitudes[k] * factor[k];
+    if (verbose) {
+      console.printf("\t\t\t pk-%2d %g\t%6.0f\tcorrd=%6.0f\r\n", k + 1, static_cast<double>(factor[k]),
+                     static_cast<double>(amplitudes[k]), static_cast<double>(corrected));
+    }
+    amplitudes[k] = corrected;
+  }
+}
+
+void fitRegion(RunContext& context, FitWork& work, TextOut& report, TextOut& console) {
+  RegionFit(context, work, report, console).run();
+}
+
+}  // namespace orvane::engine
