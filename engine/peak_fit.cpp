@@ -47,7 +47,6 @@ class RegionFit {
   bool results();
   void loopGuardAndResiduals(bool& done);
   void residualPlot();
-  bool residualSearch();
   void dump();
 
   RunContext& ctx_;
@@ -188,16 +187,9 @@ bool RegionFit::startValues() {
   }
   for (int k = 1; k <= n; ++k) param(amplitudeIndex(k)) = amplitudes[k - 1];
 
-  const double z = (ql - qr) / sumAmplitude;
-  if (z > 0.0) {
-    double steep = bkgShape * 0.02 * std::pow(z, -0.66);
-    if (steep > bkgShape) steep = bkgShape;
-    w_.stepSteepness = static_cast<float>(steep);
-    param(2) = static_cast<float>((-z / 2.0) / std::atan(8.0 * steep / f));
-  } else {
-    w_.stepSteepness = 0.1f;
-    param(2) = 0.0f;
-  }
+  const StepStart step = stepStartValues(ql, qr, sumAmplitude, bkgShape, f);
+  w_.stepSteepness = step.steepness;
+  param(2) = step.factor;
   return true;
 }
 
@@ -440,61 +432,6 @@ void RegionFit::residualPlot() {
   report_.printf("%s%s\n\n", std::string(43, ' ').c_str(), std::string(40, '.').c_str());
 }
 
-bool RegionFit::residualSearch() {
-  w_.repeatFlag = false;
-  const int n = std::min(w_.last - w_.first + 1, FitWork::kMaxResiduals);
-  const auto r = [&](int j) { return w_.residuals[static_cast<size_t>(j)]; };  // position j from 1
-  const double f = w_.expectedFwhm;
-  const int before = w_.peakCount;
-  int count = before;
-  int j = 2;
-  while (j <= n) {
-    if (r(j) < 2.5) {
-      ++j;
-      continue;
-    }
-    const int start = j;
-    while (j <= n && r(j) >= 2.5) ++j;
-    const int end = j - 1;
-    if (end >= n) break;  // a run touching the region's end is not a peak
-    if (end - start + 1 < 3) continue;
-    double sum = 0.0, moment = 0.0;
-    for (int q = start; q <= end; ++q) {
-      sum += r(q);
-      moment += q * r(q);
-    }
-    const float candidate = static_cast<float>((w_.first - 1) + moment / sum);
-    bool near = false;
-    for (int q = 0; q < count; ++q) {
-      if (std::fabs(w_.peaks[static_cast<size_t>(q)] - candidate) < f / 4.0) near = true;
-    }
-    if (near) continue;
-    if (count >= FitWork::kMaxListPeaks) break;  // the list is full
-    w_.peaks[static_cast<size_t>(count++)] = candidate;
-  }
-  if (count == before) return false;
-  for (int q = before; q < count; ++q) {
-    const int whole = static_cast<int>(w_.peaks[static_cast<size_t>(q)]);
-    for (int k = 0; k < FitWork::kMaxMemory && w_.residualMemory[static_cast<size_t>(k)] != 0; ++k) {
-      if (w_.residualMemory[static_cast<size_t>(k)] == whole) {
-        w_.repeatFlag = true;
-        return false;
-      }
-    }
-  }
-  int stored = 0;
-  for (int q = before; q < count; ++q) {
-    const double position = w_.peaks[static_cast<size_t>(q)];
-    report_.printf("    New peak at %5.1f ch\n", position);
-    if (verbose()) console_.printf("    New peak at %5.1f ch\r\n", position);
-    if (stored < FitWork::kMaxMemory) w_.residualMemory[static_cast<size_t>(stored++)] = static_cast<int>(position);
-  }
-  w_.residualMemory[static_cast<size_t>(stored)] = 0;
-  ++w_.residualPasses;
-  w_.peakCount = count;
-  return true;
-}
-
 void RegionFit::run() {
   const bool tailWanted = ctx_.params.options[2] == 0;
   while (w_.peakCount > 0) {
@@ -540,7 +477,7 @@ void RegionFit::run() {
       w_.residuals[static_cast<size_t>(j)] = (y - total) / std::sqrt(y);
     }
     if (ctx_.params.options[3] > 0) residualPlot();
-    if (!residualSearch()) {
+    if (!searchResiduals(w_, w_.expectedFwhm, verbose(), report_, console_)) {
       if (w_.repeatFlag) dump();
       return;
     }
@@ -549,6 +486,72 @@ void RegionFit::run() {
 }
 
 }  // namespace
+
+bool searchResiduals(FitWork& w, double f, bool verbose, TextOut& report, TextOut& console) {
+  w.repeatFlag = false;
+  const int n = std::min(w.last - w.first + 1, FitWork::kMaxResiduals);
+  const auto r = [&](int j) { return w.residuals[static_cast<size_t>(j)]; };  // position j from 1
+  const int before = w.peakCount;
+  int count = before;
+  int j = 2;
+  while (j <= n) {
+    if (r(j) < 2.5) {
+      ++j;
+      continue;
+    }
+    const int start = j;
+    while (j <= n && r(j) >= 2.5) ++j;
+    const int end = j - 1;
+    if (end >= n) break;  // a run touching the region's end is not a peak
+    if (end - start + 1 < 3) continue;
+    double sum = 0.0, moment = 0.0;
+    for (int q = start; q <= end; ++q) {
+      sum += r(q);
+      moment += q * r(q);
+    }
+    const float candidate = static_cast<float>((w.first - 1) + moment / sum);
+    bool near = false;
+    for (int q = 0; q < count; ++q) {
+      if (std::fabs(w.peaks[static_cast<size_t>(q)] - candidate) < f / 4.0) near = true;
+    }
+    if (near) continue;
+    if (count >= FitWork::kMaxListPeaks) break;  // the list is full
+    w.peaks[static_cast<size_t>(count++)] = candidate;
+  }
+  if (count == before) return false;
+  for (int q = before; q < count; ++q) {
+    const int whole = static_cast<int>(w.peaks[static_cast<size_t>(q)]);
+    for (int k = 0; k < FitWork::kMaxMemory && w.residualMemory[static_cast<size_t>(k)] != 0; ++k) {
+      if (w.residualMemory[static_cast<size_t>(k)] == whole) {
+        w.repeatFlag = true;
+        return false;
+      }
+    }
+  }
+  int stored = 0;
+  for (int q = before; q < count; ++q) {
+    const double position = w.peaks[static_cast<size_t>(q)];
+    report.printf("    New peak at %5.1f ch\n", position);
+    if (verbose) console.printf("    New peak at %5.1f ch\r\n", position);
+    if (stored < FitWork::kMaxMemory) w.residualMemory[static_cast<size_t>(stored++)] = static_cast<int>(position);
+  }
+  w.residualMemory[static_cast<size_t>(stored)] = 0;
+  ++w.residualPasses;
+  w.peakCount = count;
+  return true;
+}
+
+StepStart stepStartValues(double ql, double qr, double sumAmplitude, double bkgShape, double fwhm) {
+  StepStart step;
+  const double z = (ql - qr) / sumAmplitude;
+  if (z > 0.0) {
+    double steep = bkgShape * 0.02 * std::pow(z, -0.66);
+    if (steep > bkgShape) steep = bkgShape;
+    step.steepness = static_cast<float>(steep);
+    step.factor = static_cast<float>((-z / 2.0) / std::atan(8.0 * steep / fwhm));
+  }
+  return step;
+}
 
 int valleyChannel(const SpectrumStore& s, int from, int to, bool five) {
   int best = from;
