@@ -224,9 +224,9 @@ FitOutcome RegionFit::iterate() {
   double chiPrevious = 1e10;
   w_.iterations = 10;
   for (int iteration = 1; iteration <= 10; ++iteration) {
-    for (int i = 1; i <= m; ++i) std::fill(w_.matrix[static_cast<size_t>(i)].begin(), w_.matrix[static_cast<size_t>(i)].begin() + m + 2, 0.0f);
+    for (int i = 1; i <= m; ++i) std::fill(w_.sums[static_cast<size_t>(i)].begin(), w_.sums[static_cast<size_t>(i)].begin() + m + 2, 0.0);
     double chi = 0.0, chi2 = 0.0;
-    const auto& g = w_.gradient;
+    const double* g = w_.gradient.data();
     for (int x = w_.first; x <= w_.last; ++x) {
       const double y = s_.value(x);
       double v = 1.0;
@@ -238,14 +238,20 @@ FitOutcome RegionFit::iterate() {
       }
       const double r = evaluate(x, true, nullptr) - y;
       for (int i = 1; i <= m; ++i) {
-        auto& row = w_.matrix[static_cast<size_t>(i)];
-        const double vg = v * g[static_cast<size_t>(i)];
+        const double vg = v * g[i];
         if (vg == 0.0) continue;
-        for (int j = i; j <= m; ++j) row[static_cast<size_t>(j)] = static_cast<float>(row[static_cast<size_t>(j)] + vg * g[static_cast<size_t>(j)]);
-        row[rhs] = static_cast<float>(row[rhs] + vg * r);
+        double* row = w_.sums[static_cast<size_t>(i)].data();
+        for (int j = i; j <= m; ++j) row[j] += vg * g[j];
+        row[rhs] += vg * r;
       }
       chi += v * v * r * r;
       chi2 += v * r * r;
+    }
+    // The normal matrix itself is kept in single precision.
+    for (int i = 1; i <= m; ++i) {
+      for (int j = i; j <= m + 1; ++j) {
+        w_.matrix[static_cast<size_t>(i)][static_cast<size_t>(j)] = static_cast<float>(w_.sums[static_cast<size_t>(i)][static_cast<size_t>(j)]);
+      }
     }
     w_.chiSquare = chi2;
     solve();

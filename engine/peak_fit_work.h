@@ -27,6 +27,8 @@ struct FitWork {
 
   // Normal matrix rows 1..M, columns 1..M and the right-hand side in column M + 1 (index 0 unused).
   std::array<std::array<float, kMaxParams + 2>, kMaxParams + 1> matrix{};
+  // Sums of one iteration, accumulated in double and stored into `matrix` when the channels are done.
+  std::array<std::array<double, kMaxParams + 2>, kMaxParams + 1> sums{};
   std::array<float, kMaxParams + 1> params{};
   std::array<float, kMaxParams + 1> sigma{};
   std::array<double, kMaxParams + 1> gradient{};
