@@ -171,6 +171,12 @@ bool parseChn(const std::vector<uint8_t>& data, const std::string& path, const R
     }
   }
 
+  // A line end or other control character inside the comment would break the report's line structure, which
+  // readers of the report count on; each becomes a blank.
+  for (char& c : s.comment) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+
   s.dateText = b.chars(21, 2) + b.chars(18, 3) + b.chars(16, 2);
   for (char& c : secondsText) {
     if (!std::isdigit(static_cast<unsigned char>(c))) c = ' ';

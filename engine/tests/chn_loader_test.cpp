@@ -118,6 +118,11 @@ TEST(ChnLoader, TrailerFlavours) {
   EXPECT_FLOAT_EQ(l.store.e1, 0.5f);
 }
 
+TEST(ChnLoader, ControlCharactersInTheCommentBecomeBlanks) {
+  const Loaded l = load(ChnBuilder(flat(64, 5)).trailerA(0, 1, 0, "two\r\nlines\tx").bytes());
+  EXPECT_EQ(l.store.comment, "two  lines x");
+}
+
 TEST(ChnLoader, RefusesWhatCannotBeASpectrum) {
   struct Case {
     std::vector<uint8_t> bytes;
