@@ -43,7 +43,13 @@ void scanChannel(SpectrumStore& s, int h, float sensitivity, MarkScan& scan, boo
       } else if (product > 0.0) {
         centre -= 1.0;
       }
-      s.mark(h) = static_cast<float>(centre);
+      // One centre per change of slope sign, and only one that lies beside the channel that carries it: the
+      // channels after the crossing of a wide peak would otherwise add centres where no peak is (their slope
+      // ratio grows without bound as the slopes level out).
+      if (centre >= h - 2 && centre <= h + 1) {
+        s.mark(h) = static_cast<float>(centre);
+        scan.signChange = false;
+      }
     }
   }
 

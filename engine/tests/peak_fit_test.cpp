@@ -155,6 +155,29 @@ TEST(PeakMarks, AdjacentCentresKeepOnlyTheLowerOne) {
   EXPECT_FLOAT_EQ(s.mark(49), 4.0f);
 }
 
+// A wide peak gets one centre mark, near its position; a doublet 1.5 FWHM apart gets two.
+TEST(PeakMarks, OneCentrePerPeakAtAnyWidth) {
+  struct Case {
+    double fwhm;
+    std::vector<TruePeak> peaks;
+  };
+  for (const Case& c : {Case{3, {{1000.3, 20000, 3}}}, Case{6, {{1000.3, 20000, 6}}}, Case{12, {{1000.3, 20000, 12}}},
+                        Case{5, {{1000.3, 20000, 5}, {1007.8, 7000, 5}}}}) {
+    RunParameters p;
+    const Calibration cal = deriveCalibration(p);
+    AnalysisRange range;
+    auto store = std::make_unique<SpectrumStore>();
+    StringOut console;
+    ASSERT_TRUE(parseChn(ChnBuilder(spectrum(2000, 50, c.peaks)).bytes(), "/x/s.chn", p, cal, range, *store, console));
+    std::vector<double> centres;
+    for (int i = 0; i < 2000; ++i) {
+      if (store->mark(i) > 10.0f) centres.push_back(store->mark(i));
+    }
+    ASSERT_EQ(centres.size(), c.peaks.size()) << "FWHM " << c.fwhm;
+    for (size_t k = 0; k < centres.size(); ++k) EXPECT_NEAR(centres[k], c.peaks[k].channel, 1.0) << c.fwhm;
+  }
+}
+
 TEST(PeakFit, IsolatedPeakConvergesInAFewIterationsWithOneLine) {
   const auto counts = spectrum(4096, 50, {{1000.3, 20000, 3.4615}}, 11);
   const std::string report = analyse(counts, around1000(gaussianOnly()));
