@@ -120,9 +120,10 @@ bool parseChn(const std::vector<uint8_t>& data, const std::string& path, const R
 
   if (p.autoFirstChannel()) range.first = 0;
 
-  // Clear everything the previous spectrum left.
-  std::fill(s.slots.begin(), s.slots.end(), 0.0f);
-  std::fill(s.marks.begin(), s.marks.end(), 0.0f);
+  // Clear everything the previous spectrum left (its channels and the margins around them).
+  const size_t used = static_cast<size_t>(std::max(s.channels, 0) + 2 * SpectrumStore::kMargin);
+  std::fill(s.slots.begin(), s.slots.begin() + static_cast<std::ptrdiff_t>(used), 0.0f);
+  std::fill(s.marks.begin(), s.marks.begin() + static_cast<std::ptrdiff_t>(used), 0.0f);
   s.channels = n;
   s.lastIndex = n - 1;
   s.mcaNumber = b.i16(2);

@@ -25,37 +25,41 @@ namespace fs = std::filesystem;
 
 constexpr const char* kTempCsv = "zeltab.res";
 
-// Saves `bytes` as `path` whole or not at all: a temporary file beside it, renamed over the old one.
-bool saveWhole(const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  std::error_code ec;
-  if (!written || !closed) {
-    fs::remove(temp, ec);
-    return false;
+// A file saved whole or not at all: created as "<path>.part" before its contents are made (so a file that cannot
+// be created is known at once), renamed over `path` when complete.
+class WholeFile {
+ public:
+  explicit WholeFile(std::string path) : path_(std::move(path)), temp_(path_ + ".part") {
+    file_ = std::fopen(temp_.c_str(), "wb");
   }
-  fs::rename(temp, path, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return false;
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
+  ~WholeFile() {
+    if (file_) {
+      std::fclose(file_);
+      std::error_code ec;
+      fs::remove(temp_, ec);
+    }
   }
-  return true;
-}
+  bool isOpen() const { return file_ != nullptr; }
+  bool save(const std::string& bytes) {
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    std::error_code ec;
+    if (written && closed) fs::rename(temp_, path_, ec);
+    if (!written || !closed || ec) {
+      fs::remove(temp_, ec);
+      return false;
+    }
+    return true;
+  }
 
-// Whether a file can be created at `path`, checked before the analysis so that a spectrum whose report cannot
-// be written is skipped at once.
-bool canCreate(const std::string& path) {
-  const std::string temp = path + ".part";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  std::fclose(f);
-  std::error_code ec;
-  fs::remove(temp, ec);
-  return true;
-}
+ private:
+  std::string path_;
+  std::string temp_;
+  std::FILE* file_ = nullptr;
+};
 
 std::string findOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -106,7 +110,8 @@ void writeCsvFile(RunContext& ctx, const std::string& spectrumPath, const std::s
   CrLfOut csv;
   writeCsv(csv, spectrumPath, ctx.store, ctx.range);
   const std::string temp = (fs::path(services.workingDir) / kTempCsv).string();
-  if (!saveWhole(temp, csv.bytes())) {
+  WholeFile tempFile(temp);
+  if (!tempFile.isOpen() || !tempFile.save(csv.bytes())) {
     console.printf("error : output temp file cannot open\r\n");
     return;
   }
@@ -124,7 +129,8 @@ void writeCsvFile(RunContext& ctx, const std::string& spectrumPath, const std::s
 void writeReportFile(RunContext& ctx, const std::string& spectrumPath, const std::string& base, TextOut& console,
                      const EngineServices& services) {
   const std::string reportPath = ctx.params.resultDir + base + ".res";
-  if (!canCreate(reportPath)) {
+  WholeFile file(reportPath);
+  if (!file.isOpen()) {
     console.printf("error : output temp file cannot open\r\n");
     return;
   }
@@ -143,7 +149,7 @@ void writeReportFile(RunContext& ctx, const std::string& spectrumPath, const std
     analyseSpectrum(ctx, report, console);
     writeFooter(report, services.milliseconds() - started, ctx.params);
   }
-  if (!saveWhole(reportPath, report.bytes())) console.printf("error : %s cannot be written.\r\n", reportPath.c_str());
+  if (!file.save(report.bytes())) console.printf("error : %s cannot be written.\r\n", reportPath.c_str());
 }
 
 }  // namespace
