@@ -44,6 +44,8 @@ class RegionFit {
   FitOutcome iterate();
   void solve();
   double evaluate(double x, bool withGradient, double* background);
+  template <bool WithGradient>
+  double evaluateModel(double x, double* background);
   bool results();
   void loopGuardAndResiduals(bool& done);
   void residualPlot();
@@ -57,54 +59,65 @@ class RegionFit {
 };
 
 double RegionFit::evaluate(double x, bool withGradient, double* background) {
+  return withGradient ? evaluateModel<true>(x, background) : evaluateModel<false>(x, background);
+}
+
+// The model at channel x and, with WithGradient, its derivatives by every parameter into work.gradient.
+template <bool WithGradient>
+double RegionFit::evaluateModel(double x, double* background) {
   const int n = w_.peakCount;
-  const int m = w_.paramCount;
-  auto& g = w_.gradient;
-  if (withGradient) std::fill(g.begin(), g.begin() + m + 1, 0.0);
-  const double level = param(1);
-  const double stepFactor = param(2);
-  const double width = param(w_.u);
-  const double tailDistance = w_.tail ? static_cast<double>(param(3)) : 0.0;
+  double* g = w_.gradient.data();
+  const float* p = w_.params.data();
+  const int u = w_.u;
+  const double stepFactor = p[2];
+  const double width = p[u];
+  const bool tail = w_.tail;
+  const double tailDistance = tail ? static_cast<double>(p[3]) : 0.0;
   const double steep = w_.stepSteepness;
   double stepSum = 0.0;
   double peaks = 0.0;
+  double byWidth = 0.0;
+  double byTail = 0.0;
   for (int k = 1; k <= n; ++k) {
-    const int ia = amplitudeIndex(k), ix = positionIndex(k);
-    const double a = param(ia);
-    const double d = x - static_cast<double>(param(ix));
+    const int ia = u + 2 * k - 1, ix = ia + 1;
+    const double a = p[ia];
+    const double d = x - static_cast<double>(p[ix]);
     const double arg = steep * width * d;
     const double at = std::atan(arg);
     stepSum += a * at;
     double shape = 0.0;
-    if (w_.tail && d < -tailDistance) {
+    double byPosition = 0.0;
+    if (tail && d < -tailDistance) {
       shape = std::exp(width * tailDistance * (2.0 * d + tailDistance));
-      if (withGradient) {
-        g[static_cast<size_t>(w_.u)] += a * shape * tailDistance * (2.0 * d + tailDistance);
-        g[3] += a * shape * 2.0 * width * (d + tailDistance);
-        g[static_cast<size_t>(ix)] += a * shape * (-2.0 * width * tailDistance);
+      if constexpr (WithGradient) {
+        byWidth += a * shape * tailDistance * (2.0 * d + tailDistance);
+        byTail += a * shape * 2.0 * width * (d + tailDistance);
+        byPosition = a * shape * (-2.0 * width * tailDistance);
       }
     } else {
       const double q = width * d * d;
       if (q < 10.0) {
         shape = std::exp(-q);
-        if (withGradient) {
-          g[static_cast<size_t>(w_.u)] += -a * shape * d * d;
-          g[static_cast<size_t>(ix)] += a * shape * 2.0 * width * d;
+        if constexpr (WithGradient) {
+          byWidth += -a * shape * d * d;
+          byPosition = a * shape * 2.0 * width * d;
         }
       }
     }
     peaks += a * shape;
-    if (withGradient) {
+    if constexpr (WithGradient) {
       const double dat = 1.0 / (1.0 + arg * arg);
-      g[static_cast<size_t>(ia)] += shape + stepFactor * at;
-      g[static_cast<size_t>(w_.u)] += stepFactor * a * steep * d * dat;
-      g[static_cast<size_t>(ix)] += -stepFactor * a * steep * width * dat;
+      g[ia] = shape + stepFactor * at;
+      byWidth += stepFactor * a * steep * d * dat;
+      g[ix] = byPosition - stepFactor * a * steep * width * dat;
     }
   }
-  const double bkg = level + stepFactor * stepSum;
-  if (withGradient) {
+  const double bkg = p[1] + stepFactor * stepSum;
+  if constexpr (WithGradient) {
     g[1] = 1.0;
     g[2] = stepSum;
+    if (tail) g[3] = byTail;
+    g[u] = byWidth;
   }
   if (background) *background = bkg;
   return bkg + peaks;
