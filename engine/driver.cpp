@@ -107,7 +107,8 @@ std::string baseNameOf(const std::string& entry) { return entry.substr(0, entry.
 
 void writeCsvFile(RunContext& ctx, const std::string& spectrumPath, const std::string& base, TextOut& console,
                   const EngineServices& services) {
-  CrLfOut csv;
+  CrLfOut& csv = ctx.output;
+  csv.clear();
   writeCsv(csv, spectrumPath, ctx.store, ctx.range);
   const std::string temp = (fs::path(services.workingDir) / kTempCsv).string();
   WholeFile tempFile(temp);
@@ -134,7 +135,8 @@ void writeReportFile(RunContext& ctx, const std::string& spectrumPath, const std
     console.printf("error : output temp file cannot open\r\n");
     return;
   }
-  CrLfOut report;
+  CrLfOut& report = ctx.output;
+  report.clear();
   HeaderInfo info{spectrumPath, services.calendar()};
   const int mode = ctx.params.outputMode();
   long started = services.milliseconds();

@@ -5,6 +5,7 @@
 #include "engine/chn_loader.h"
 #include "engine/run_parameters.h"
 #include "engine/spectrum_store.h"
+#include "engine/text_out.h"
 
 namespace orvane::engine {
 
@@ -16,6 +17,8 @@ struct RunContext {
   AnalysisRange range;
   SpectrumStore store;
   FitWork fit;
+  // The report or CSV listing in the making; reused from spectrum to spectrum.
+  CrLfOut output;
 };
 
 }  // namespace orvane::engine

@@ -41,6 +41,8 @@ class CrLfOut : public TextOut {
  public:
   void put(std::string_view text) override;
   const std::string& bytes() const { return bytes_; }
+  // Empties the contents and keeps the memory, so one buffer serves every report of a run.
+  void clear() { bytes_.clear(); }
 
  private:
   std::string bytes_;
