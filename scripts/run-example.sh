@@ -52,3 +52,8 @@ first=$(ls -1 "$work"/res/*.res | head -1)
 echo
 echo "Start of $first:"
 head -n 30 "$first" | tr -d '\r'
+
+if [ -f "$build/isodex.mdb" ]; then
+  echo
+  echo "Nuclide database: $build/isodex.mdb (try: $build/tools/orvane/orvane nucdb lines 661.7 2 --db $build/isodex.mdb)"
+fi
