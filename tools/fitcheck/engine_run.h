@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/run_context.h"
+#include "engine/text_out.h"
+#include "tools/fitcheck/scenarios.h"
+
+namespace orvane::fitcheck {
+
+// The engine's settings for the synthetic spectra: automatic search, peak table only, energy calibration from the
+// file, the simulator's FWHM calibration; option #3 = 0 (Gaussian with tail) or 1 (simple Gaussian).
+engine::RunParameters engineSettings(const Measurement& m, bool tail);
+
+// Runs the engine in this process, one spectrum at a time, on one preallocated run context.
+class EngineRunner {
+ public:
+  explicit EngineRunner(const engine::RunParameters& params);
+
+  // Loads the CHN bytes and analyses them. Returns false, with the engine's console text in `error`, when the
+  // bytes are not taken as a spectrum. `report` receives the peak table part of the report (fit and peak lines).
+  bool analyse(const std::vector<std::uint8_t>& bytes, std::string& report, std::string& error);
+
+ private:
+  std::unique_ptr<engine::RunContext> context_;
+  engine::StringOut report_;
+  engine::StringOut console_;
+};
+
+}  // namespace orvane::fitcheck

@@ -1,0 +1,85 @@
+#include "tools/fitcheck/scenarios.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "tools/fitcheck/measure.h"
+#include "tools/fitcheck/synthetic_spectrum.h"
+
+namespace orvane::fitcheck {
+namespace {
+
+TEST(Scenarios, NamesAndSeedsAreDistinct) {
+  const auto all = allScenarios(Measurement{});
+  std::set<std::string> names;
+  std::set<std::uint64_t> seeds;
+  for (const auto& s : all) {
+    names.insert(s.name);
+    seeds.insert(s.firstSeed);
+    EXPECT_EQ(s.firstSeed, seedForName(s.name));
+  }
+  EXPECT_EQ(names.size(), all.size());
+  EXPECT_EQ(seeds.size(), all.size());
+}
+
+TEST(Scenarios, DoubletMembersLieTheGivenFwhmApartWithTheGivenRatio) {
+  const Measurement m;
+  for (const auto& s : allScenarios(m)) {
+    if (s.kind != ScenarioKind::Doublet) continue;
+    ASSERT_EQ(s.peaks.size(), 2u * static_cast<size_t>(s.doublets)) << s.name;
+    for (size_t k = 0; k + 1 < s.peaks.size(); k += 2) {
+      const ScenarioPeak& a = s.peaks[k];
+      const ScenarioPeak& b = s.peaks[k + 1];
+      const double centre = (a.truth.channel + b.truth.channel) / 2.0;
+      EXPECT_NEAR(b.truth.channel - a.truth.channel, s.separation * m.fwhmAt(centre), 1e-9) << s.name;
+      EXPECT_NEAR(std::max(a.area, b.area) / std::min(a.area, b.area), s.ratio, 1e-9) << s.name;
+      EXPECT_DOUBLE_EQ(std::max(a.area, b.area), s.area) << s.name;
+      EXPECT_EQ(a.tail > 0.0, s.tailedTruth) << s.name;
+    }
+  }
+}
+
+TEST(Scenarios, SelectionByNameOrBeginning) {
+  const auto all = allScenarios(Measurement{});
+  EXPECT_EQ(selectScenarios(all, {}).scenarios.size(), all.size());
+  const auto exact = selectScenarios(all, {"iso-1e4-tail"});
+  ASSERT_EQ(exact.scenarios.size(), 1u);  // not also iso-1e4-tail-gaussfit
+  EXPECT_EQ(exact.scenarios[0].name, "iso-1e4-tail");
+  const auto prefix = selectScenarios(all, {"iso-1e4"});
+  EXPECT_EQ(prefix.scenarios.size(), 4u);
+  const auto unknown = selectScenarios(all, {"iso-1e4", "triplet"});
+  EXPECT_EQ(unknown.unknownName, "triplet");
+}
+
+TEST(Simulation, TheTruthIsTheAreaInsideTheSpectrumAndNoiseFollowsTheSeed) {
+  const Measurement m;
+  const auto all = allScenarios(m);
+  const auto sel = selectScenarios(all, {"iso-1e5-tail"});
+  ASSERT_EQ(sel.scenarios.size(), 1u);
+  const Preparation p = prepareSpectrum(m, sel.scenarios[0]);
+  ASSERT_TRUE(p.error.empty()) << p.error;
+  for (const TruePeak& t : p.spectrum.truth) EXPECT_NEAR(t.area, 1e5, 1e5 * 1e-9);
+  EXPECT_EQ(spectrumBytes(p.spectrum, 5), spectrumBytes(p.spectrum, 5));
+  EXPECT_NE(spectrumBytes(p.spectrum, 5), spectrumBytes(p.spectrum, 6));
+}
+
+// The whole chain on strong isolated Gaussian peaks: every peak found near its place, areas within a few errors.
+TEST(Measure, StrongIsolatedPeaksAreFoundWithHonestAreas) {
+  const Measurement m;
+  const auto sel = selectScenarios(allScenarios(m), {"iso-1e5-gauss"});
+  ASSERT_EQ(sel.scenarios.size(), 1u);
+  const MeasureResult r = measureScenario(m, sel.scenarios[0], 5);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  const ScenarioTally& t = r.outcome.tally;
+  EXPECT_EQ(t.spectra, 5);
+  EXPECT_EQ(t.all.truePeaks, 20);
+  EXPECT_EQ(t.all.found, 20);
+  EXPECT_EQ(t.all.pullStrong.count(), 20);
+  for (double pull : t.all.pullStrong.values()) EXPECT_LT(std::fabs(pull), 4.0);
+  for (double offset : t.all.position.values()) EXPECT_LT(std::fabs(offset), 0.1);
+}
+
+}  // namespace
+}  // namespace orvane::fitcheck

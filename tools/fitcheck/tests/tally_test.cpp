@@ -1,0 +1,90 @@
+#include "tools/fitcheck/tally.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tools/fitcheck/tests/report_builder.h"
+
+namespace orvane::fitcheck {
+namespace {
+
+using testing::ReportBuilder;
+
+// Two doublets of 1000 + 300 counts at channels 100/104 and 300/304.
+Scenario twoDoublets() {
+  Scenario s;
+  s.name = "two doublets";
+  s.kind = ScenarioKind::Doublet;
+  s.doublets = 2;
+  const double channels[] = {100, 104, 300, 304};
+  for (int k = 0; k < 4; ++k) {
+    ScenarioPeak p;
+    p.truth = {channels[k], k % 2 == 0 ? 1000.0 : 300.0, 3.0};
+    p.area = p.truth.area;
+    p.doublet = k / 2;
+    p.site = k < 2 ? "ch 102" : "ch 302";
+    p.role = k % 2 == 0 ? "larger" : "smaller";
+    s.peaks.push_back(p);
+  }
+  return s;
+}
+
+std::vector<TruePeak> truthOf(const Scenario& s) {
+  std::vector<TruePeak> t;
+  for (const auto& p : s.peaks) t.push_back(p.truth);
+  return t;
+}
+
+TEST(Tally, ResolvedDoubletsSplitPeaksAndFalsePeaks) {
+  const Scenario s = twoDoublets();
+  ReportBuilder r;
+  // First doublet: both members, the larger in two pieces. Second doublet: one peak for both. One false peak.
+  r.peak(1, 99.2, 400, 95, 110, 30).peak(2, 100.3, 650, 95, 110, 40).peak(3, 104.1, 310, 95, 110, 20);
+  r.peak(4, 301.0, 1250, 295, 310, 40);
+  r.peak(5, 500.0, 90, 495, 505, 30);
+  ScenarioTally t;
+  tallySpectrum(t, s, truthOf(s), summarizeReport(r.text()));
+  EXPECT_EQ(t.spectra, 1);
+  EXPECT_EQ(t.doublets, 2);
+  EXPECT_EQ(t.resolved, 1);
+  EXPECT_EQ(t.falsePeaks, 1);
+  EXPECT_EQ(t.reportedPeaks, 5);
+  EXPECT_EQ(t.all.truePeaks, 4);
+  EXPECT_EQ(t.all.found, 3);
+  EXPECT_EQ(t.all.split, 1);
+  ASSERT_EQ(t.splits.size(), 1u);
+  const SplitCase& c = t.splits[0];
+  EXPECT_EQ(c.site, "ch 102");
+  EXPECT_EQ(c.pieces, 2);
+  EXPECT_NEAR(c.spread, 1.1, 1e-9);
+  EXPECT_NEAR(c.sumRatio, 1.05, 1e-9);
+  EXPECT_NEAR(c.sumPull, 50.0 / 50.0, 1e-9);        // (1050 − 1000) / sqrt(30² + 40²)
+  EXPECT_NEAR(c.matchedPull, -350.0 / 40.0, 1e-9);  // the piece at 100.3 alone
+  const PeakStats& larger = groupFor(t.byRole, "larger");
+  EXPECT_EQ(larger.truePeaks, 2);
+  EXPECT_EQ(larger.found, 2);
+  ASSERT_EQ(larger.pullSummedStrong.count(), 2);
+  EXPECT_NEAR(larger.pullSummedStrong.values()[0], 1.0, 1e-9);
+  EXPECT_NEAR(larger.pullSummedStrong.values()[1], 250.0 / 40.0, 1e-9);
+}
+
+TEST(Tally, PeaksBelowTenErrorsCountOnlyInTheOverallPull) {
+  Scenario s;
+  s.name = "one weak";
+  ScenarioPeak p;
+  p.truth = {100.0, 100.0, 3.0};
+  p.site = "ch 100";
+  p.role = "single";
+  s.peaks.push_back(p);
+  ReportBuilder r;
+  r.peak(1, 100.1, 130, 95, 105, 15);  // 100 / 15 < 10 errors
+  ScenarioTally t;
+  tallySpectrum(t, s, truthOf(s), summarizeReport(r.text()));
+  EXPECT_EQ(t.all.pullAll.count(), 1);
+  EXPECT_NEAR(t.all.pullAll.values()[0], 2.0, 1e-9);
+  EXPECT_EQ(t.all.pullStrong.count(), 0);
+}
+
+}  // namespace
+}  // namespace orvane::fitcheck
