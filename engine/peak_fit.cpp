@@ -11,6 +11,10 @@ namespace {
 
 enum class FitOutcome { Converged, Restart, End };
 
+// A tail that starts closer to the centre than this many FWHM is no low-energy tail: its area,
+// exp(-w T^2) / (2 w T), grows without bound as T shrinks and soon outweighs the Gaussian itself.
+constexpr double kShortestTail = 0.25;
+
 // Neighbour correction polynomials in b = ln(separation / FWHM), coefficients from b^0 to b^6.
 constexpr double kNeighbourPoly[5][7] = {
     {0.63925, 2.6679, 0.25739, 0.08356, -0.1544, 0.13654, -0.3116},
@@ -209,24 +213,51 @@ bool RegionFit::startValues() {
 // Solves the normal equations by elimination on the accumulated upper triangle; the corrections end in the
 // right-hand column. The diagonal keeps its accumulated value for the parameter errors.
 void RegionFit::solve() {
+  // Full solution of the symmetric normal equations (elimination with partial pivoting on the double sums);
+  // the corrections go to the right-hand column of the stored matrix, whose diagonal keeps the accumulated
+  // values for the parameter errors. A parameter whose diagonal is 0 gets no correction.
   const int m = w_.paramCount;
-  auto& a = w_.matrix;
   const size_t rhs = static_cast<size_t>(m + 1);
+  auto& a = w_.sums;
   for (int i = 1; i <= m; ++i) {
-    auto& row = a[static_cast<size_t>(i)];
-    const double diagonal = row[static_cast<size_t>(i)];
-    if (diagonal == 0.0) continue;
-    for (int c = i + 1; c <= m; ++c) row[static_cast<size_t>(c)] = static_cast<float>(row[static_cast<size_t>(c)] / diagonal);
-    row[rhs] = static_cast<float>(row[rhs] / diagonal);
-    for (int j = 1; j < i; ++j) {
-      auto& upper = a[static_cast<size_t>(j)];
-      const double factor = upper[static_cast<size_t>(i)];
-      for (int c = i + 1; c <= m; ++c) {
-        upper[static_cast<size_t>(c)] = static_cast<float>(upper[static_cast<size_t>(c)] - factor * row[static_cast<size_t>(c)]);
+    for (int j = 1; j < i; ++j) a[static_cast<size_t>(i)][static_cast<size_t>(j)] = a[static_cast<size_t>(j)][static_cast<size_t>(i)];
+  }
+  int order[FitWork::kMaxParams + 1];
+  int n = 0;
+  for (int i = 1; i <= m; ++i) {
+    if (a[static_cast<size_t>(i)][static_cast<size_t>(i)] != 0.0) order[n++] = i;
+  }
+  // Gaussian elimination over the parameters that take part, in `order`.
+  for (int p = 0; p < n; ++p) {
+    int best = p;
+    for (int q = p + 1; q < n; ++q) {
+      if (std::fabs(a[static_cast<size_t>(order[q])][static_cast<size_t>(order[p])]) >
+          std::fabs(a[static_cast<size_t>(order[best])][static_cast<size_t>(order[p])])) {
+        best = q;
       }
-      upper[rhs] = static_cast<float>(upper[rhs] - factor * row[rhs]);
+    }
+    const int col = order[p];
+    if (best != p) std::swap(a[static_cast<size_t>(order[p])], a[static_cast<size_t>(order[best])]);
+    auto& pivotRow = a[static_cast<size_t>(order[p])];
+    const double pivot = pivotRow[static_cast<size_t>(col)];
+    if (pivot == 0.0) continue;
+    for (int q = p + 1; q < n; ++q) {
+      auto& row = a[static_cast<size_t>(order[q])];
+      const double factor = row[static_cast<size_t>(col)] / pivot;
+      if (factor == 0.0) continue;
+      for (int r = 0; r < n; ++r) row[static_cast<size_t>(order[r])] -= factor * pivotRow[static_cast<size_t>(order[r])];
+      row[rhs] -= factor * pivotRow[rhs];
     }
   }
+  double x[FitWork::kMaxParams + 1] = {};
+  for (int p = n - 1; p >= 0; --p) {
+    const auto& row = a[static_cast<size_t>(order[p])];
+    double sum = row[rhs];
+    for (int q = p + 1; q < n; ++q) sum -= row[static_cast<size_t>(order[q])] * x[order[q]];
+    const double pivot = row[static_cast<size_t>(order[p])];
+    x[order[p]] = pivot != 0.0 ? sum / pivot : 0.0;
+  }
+  for (int i = 1; i <= m; ++i) w_.matrix[static_cast<size_t>(i)][rhs] = static_cast<float>(x[i]);
 }
 
 FitOutcome RegionFit::iterate() {
@@ -312,7 +343,7 @@ FitOutcome RegionFit::iterate() {
     }
     if (w_.tail) {
       if (iteration <= 2 && param(3) < 0.0f) param(3) = static_cast<float>(f / 2.0);
-      if (param(3) >= 2.5 * f || param(3) <= 0.0f) {
+      if (param(3) >= 2.5 * f || param(3) < kShortestTail * f) {
         report_.printf("    Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss.\n");
         w_.tail = false;
         return FitOutcome::Restart;

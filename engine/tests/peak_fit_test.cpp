@@ -192,6 +192,45 @@ TEST(PeakFit, IsolatedPeakConvergesInAFewIterationsWithOneLine) {
   EXPECT_EQ(report.find("New peak"), std::string::npos) << report;
 }
 
+// Counts of one peak with a low-energy tail (Gaussian A exp(-w d^2), and A exp(w T (2d + T)) below d = -T) on a
+// flat continuum, integrated over each channel, with Poisson noise.
+std::vector<int32_t> tailedPeak(double channel, double area, double fwhm, double tail, uint64_t seed) {
+  const double w = 2.773 / (fwhm * fwhm);
+  const auto shape = [&](double d) { return tail > 0 && d < -tail ? std::exp(w * tail * (2 * d + tail)) : std::exp(-w * d * d); };
+  double unit = 0.0;
+  for (double d = -60; d < 60; d += 0.01) unit += shape(d) * 0.01;
+  std::mt19937_64 rng(seed);
+  std::vector<int32_t> c(4096);
+  for (int i = 0; i < 4096; ++i) {
+    double mean = 30.0;
+    for (double d = i - 0.495 - channel; d < i + 0.5 - channel; d += 0.01) mean += area / unit * shape(d) * 0.01;
+    std::poisson_distribution<int32_t> poisson(mean);
+    c[static_cast<size_t>(i)] = poisson(rng);
+  }
+  return c;
+}
+
+// Over many noise draws a tailed peak fitted with the tail is reported once, with an area near the truth.
+TEST(PeakFit, TailFitsKeepOnePeakAndAnHonestArea) {
+  RunParameters p;  // Gaussian with tail
+  p.calAreaFirst = p.firstChannel = 2300;
+  p.calAreaLast = p.lastChannel = 2500;
+  for (const double tail : {3.55}) {
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+      const std::string report = analyse(tailedPeak(2400.3, 1e5, 4.18, tail, seed), p);
+      const auto lines = peakLines(report);
+      int near = 0;
+      for (const auto& l : lines) {
+        if (std::fabs(l.channel - 2400.3) < 4.18) {
+          ++near;
+          EXPECT_LT(std::fabs(l.area - 1e5) / l.areaError, 5.0) << "tail " << tail << " seed " << seed << "\n" << report;
+        }
+      }
+      EXPECT_EQ(near, 1) << "tail " << tail << " seed " << seed << "\n" << report;
+    }
+  }
+}
+
 TEST(PeakFit, SmoothingOptionOneEndsBeforeTheFirstFit) {
   RunParameters p = gaussianOnly();
   p.options[1] = 1;

@@ -81,5 +81,23 @@ TEST(Measure, StrongIsolatedPeaksAreFoundWithHonestAreas) {
   for (double offset : t.all.position.values()) EXPECT_LT(std::fabs(offset), 0.1);
 }
 
+// Tailed peaks fitted with the tail come out as one peak each with an honest area; and a Gaussian peak fitted
+// with a tail no longer lets the tail distance collapse (the fourth noise draw of this scenario once gave the peak
+// at channel 4800 an area 4.7 times the truth, a pull of +101).
+TEST(Measure, TailFitsNeitherSplitNorBlowUp) {
+  const Measurement m;
+  for (const char* name : {"iso-1e5-tail", "iso-1e4-gauss-tailfit"}) {
+    const auto sel = selectScenarios(allScenarios(m), {name});
+    ASSERT_EQ(sel.scenarios.size(), 1u);
+    const MeasureResult r = measureScenario(m, sel.scenarios[0], 12);
+    ASSERT_TRUE(r.error.empty()) << r.error;
+    const ScenarioTally& t = r.outcome.tally;
+    // A noise centre beside a strong peak can still end a region in a fit miss with its raw data dump.
+    EXPECT_GE(t.all.found, t.all.truePeaks - 2) << name;
+    EXPECT_EQ(t.all.split, 0) << name;
+    for (double pull : t.all.pullStrong.values()) EXPECT_LT(std::fabs(pull), 6.0) << name;
+  }
+}
+
 }  // namespace
 }  // namespace orvane::fitcheck
