@@ -213,51 +213,58 @@ bool RegionFit::startValues() {
 // Solves the normal equations by elimination on the accumulated upper triangle; the corrections end in the
 // right-hand column. The diagonal keeps its accumulated value for the parameter errors.
 void RegionFit::solve() {
-  // Full solution of the symmetric normal equations (elimination with partial pivoting on the double sums);
-  // the corrections go to the right-hand column of the stored matrix, whose diagonal keeps the accumulated
-  // values for the parameter errors. A parameter whose diagonal is 0 gets no correction.
+  // Solves the symmetric normal equations by Cholesky factorisation over the parameters whose diagonal is not 0
+  // (a parameter the channels do not constrain gets no correction). The corrections go to the right-hand
+  // column of the stored matrix, whose diagonal keeps the accumulated values for the parameter errors.
   const int m = w_.paramCount;
   const size_t rhs = static_cast<size_t>(m + 1);
-  auto& a = w_.sums;
-  for (int i = 1; i <= m; ++i) {
-    for (int j = 1; j < i; ++j) a[static_cast<size_t>(i)][static_cast<size_t>(j)] = a[static_cast<size_t>(j)][static_cast<size_t>(i)];
-  }
-  int order[FitWork::kMaxParams + 1];
+  const auto& sums = w_.sums;
+  int index[FitWork::kMaxParams];
   int n = 0;
   for (int i = 1; i <= m; ++i) {
-    if (a[static_cast<size_t>(i)][static_cast<size_t>(i)] != 0.0) order[n++] = i;
+    if (sums[static_cast<size_t>(i)][static_cast<size_t>(i)] != 0.0) index[n++] = i;
   }
-  // Gaussian elimination over the parameters that take part, in `order`.
-  for (int p = 0; p < n; ++p) {
-    int best = p;
-    for (int q = p + 1; q < n; ++q) {
-      if (std::fabs(a[static_cast<size_t>(order[q])][static_cast<size_t>(order[p])]) >
-          std::fabs(a[static_cast<size_t>(order[best])][static_cast<size_t>(order[p])])) {
-        best = q;
+  auto& l = w_.factor;
+  double y[FitWork::kMaxParams];
+  bool singular = false;
+  for (int r = 0; r < n && !singular; ++r) {
+    for (int c = 0; c <= r; ++c) {
+      // Only the upper triangle holds the sums: (row, col) with row <= col.
+      const int a = index[c], b = index[r];
+      double sum = sums[static_cast<size_t>(a)][static_cast<size_t>(b)];
+      for (int k = 0; k < c; ++k) sum -= l[static_cast<size_t>(r)][static_cast<size_t>(k)] * l[static_cast<size_t>(c)][static_cast<size_t>(k)];
+      if (c == r) {
+        if (!(sum > 0.0)) {
+          singular = true;
+          break;
+        }
+        l[static_cast<size_t>(r)][static_cast<size_t>(r)] = std::sqrt(sum);
+      } else {
+        l[static_cast<size_t>(r)][static_cast<size_t>(c)] = sum / l[static_cast<size_t>(c)][static_cast<size_t>(c)];
       }
     }
-    const int col = order[p];
-    if (best != p) std::swap(a[static_cast<size_t>(order[p])], a[static_cast<size_t>(order[best])]);
-    auto& pivotRow = a[static_cast<size_t>(order[p])];
-    const double pivot = pivotRow[static_cast<size_t>(col)];
-    if (pivot == 0.0) continue;
-    for (int q = p + 1; q < n; ++q) {
-      auto& row = a[static_cast<size_t>(order[q])];
-      const double factor = row[static_cast<size_t>(col)] / pivot;
-      if (factor == 0.0) continue;
-      for (int r = 0; r < n; ++r) row[static_cast<size_t>(order[r])] -= factor * pivotRow[static_cast<size_t>(order[r])];
-      row[rhs] -= factor * pivotRow[rhs];
+  }
+  for (int i = 1; i <= m; ++i) w_.matrix[static_cast<size_t>(i)][rhs] = 0.0f;
+  if (singular) {
+    // Numerically singular: fall back to the diagonal alone, one parameter at a time.
+    for (int r = 0; r < n; ++r) {
+      const int i = index[r];
+      w_.matrix[static_cast<size_t>(i)][rhs] =
+          static_cast<float>(sums[static_cast<size_t>(i)][rhs] / sums[static_cast<size_t>(i)][static_cast<size_t>(i)]);
     }
+    return;
   }
-  double x[FitWork::kMaxParams + 1] = {};
-  for (int p = n - 1; p >= 0; --p) {
-    const auto& row = a[static_cast<size_t>(order[p])];
-    double sum = row[rhs];
-    for (int q = p + 1; q < n; ++q) sum -= row[static_cast<size_t>(order[q])] * x[order[q]];
-    const double pivot = row[static_cast<size_t>(order[p])];
-    x[order[p]] = pivot != 0.0 ? sum / pivot : 0.0;
+  for (int r = 0; r < n; ++r) {
+    double sum = sums[static_cast<size_t>(index[r])][rhs];
+    for (int k = 0; k < r; ++k) sum -= l[static_cast<size_t>(r)][static_cast<size_t>(k)] * y[k];
+    y[r] = sum / l[static_cast<size_t>(r)][static_cast<size_t>(r)];
   }
-  for (int i = 1; i <= m; ++i) w_.matrix[static_cast<size_t>(i)][rhs] = static_cast<float>(x[i]);
+  for (int r = n - 1; r >= 0; --r) {
+    double sum = y[r];
+    for (int k = r + 1; k < n; ++k) sum -= l[static_cast<size_t>(k)][static_cast<size_t>(r)] * y[k];
+    y[r] = sum / l[static_cast<size_t>(r)][static_cast<size_t>(r)];
+    w_.matrix[static_cast<size_t>(index[r])][rhs] = static_cast<float>(y[r]);
+  }
 }
 
 FitOutcome RegionFit::iterate() {

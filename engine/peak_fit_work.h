@@ -29,6 +29,8 @@ struct FitWork {
   std::array<std::array<float, kMaxParams + 2>, kMaxParams + 1> matrix{};
   // Sums of one iteration, accumulated in double and stored into `matrix` when the channels are done.
   std::array<std::array<double, kMaxParams + 2>, kMaxParams + 1> sums{};
+  // Cholesky factor of the normal matrix, rows and columns of the parameters that take part.
+  std::array<std::array<double, kMaxParams>, kMaxParams> factor{};
   std::array<float, kMaxParams + 1> params{};
   std::array<float, kMaxParams + 1> sigma{};
   std::array<double, kMaxParams + 1> gradient{};
