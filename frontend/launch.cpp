@@ -48,65 +48,68 @@ void warnAboutName(const std::string& base, LaunchResult& result) {
 // Waits for the reports of the converted files and deletes each CHN file once its report is there.
 void waitAndDelete(const std::string& resultDir, const std::vector<FileOutcome>& files, EngineProcess* engine,
                    LaunchPorts& ports, LaunchResult& result) {
-  struct Pending {
-    std::string report;
-    std::string chn;
-  };
-  std::vector<Pending> pending;
-  for (const auto& f : files) {
-    if (f.converted) pending.push_back({resultDir + f.baseName + ".res", f.chnPath});
-  }
-  const int total = static_cast<int>(pending.size());
-  auto lastReport = ports.clock.now();
-  ports.observer.status("Waiting for " + std::to_string(total) + " report(s) in " + resultDir);
-
-  while (true) {
-    const bool engineEnded = engine != nullptr && engine->poll().has_value();
-    for (auto it = pending.begin(); it != pending.end();) {
-      if (!exists(it->report)) {
-        ++it;
-        continue;
-      }
-      if (exists(it->chn)) {
-        std::string reason;
-        if (!removeFile(it->chn, reason)) {
-          ports.observer.status(it->chn + ": cannot be deleted: " + reason);
-          result.chnFilesLeft.push_back(it->chn);
-        } else {
-          ++result.deleted;
-        }
-      }
-      // A CHN file someone else removed needs no more waiting either.
-      it = pending.erase(it);
-      lastReport = ports.clock.now();
-      ports.observer.waitProgress({total - static_cast<int>(pending.size()), total, {}});
-    }
-    if (pending.empty()) {
-      result.waitEnd = WaitEnd::AllDeleted;
-      return;
-    }
-    const auto now = ports.clock.now();
-    ports.observer.waitProgress({total - static_cast<int>(pending.size()), total, now - lastReport});
-    WaitEnd end = WaitEnd::NotWaited;
-    if (engineEnded) {
-      end = WaitEnd::EngineEnded;
-    } else if (ports.observer.cancelRequested()) {
-      end = WaitEnd::Cancelled;
-    } else if (now - lastReport >= kReportWaitTimeout) {
-      end = WaitEnd::TimedOut;
-    }
-    if (end != WaitEnd::NotWaited) {
-      result.waitEnd = end;
-      for (const auto& p : pending) {
-        if (exists(p.chn)) result.chnFilesLeft.push_back(p.chn);
-      }
-      return;
-    }
+  ReportWait wait(resultDir, files, ports.clock.now());
+  ports.observer.status("Waiting for " + std::to_string(wait.total()) + " report(s) in " + resultDir);
+  while (wait.look(engine, ports.observer, ports.clock.now(), result) == WaitEnd::NotWaited) {
     ports.clock.sleepFor(kReportPollInterval);
   }
 }
 
 }  // namespace
+
+ReportWait::ReportWait(const std::string& resultDir, const std::vector<FileOutcome>& files,
+                       std::chrono::steady_clock::time_point start)
+    : lastReport_(start) {
+  for (const auto& f : files) {
+    if (f.converted) pending_.push_back({resultDir + f.baseName + ".res", f.chnPath});
+  }
+  total_ = static_cast<int>(pending_.size());
+}
+
+WaitEnd ReportWait::look(EngineProcess* engine, LaunchObserver& observer, std::chrono::steady_clock::time_point now,
+                         LaunchResult& result) {
+  // Whether the engine had ended is taken before the folder is looked at, so reports it wrote last still count.
+  const bool engineEnded = engine != nullptr && engine->poll().has_value();
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (!exists(it->report)) {
+      ++it;
+      continue;
+    }
+    if (exists(it->chn)) {
+      std::string reason;
+      if (!removeFile(it->chn, reason)) {
+        observer.status(it->chn + ": cannot be deleted: " + reason);
+        result.chnFilesLeft.push_back(it->chn);
+      } else {
+        ++result.deleted;
+      }
+    }
+    // A CHN file someone else removed needs no more waiting either.
+    it = pending_.erase(it);
+    lastReport_ = now;
+    observer.waitProgress({done(), total_, {}});
+  }
+  if (pending_.empty()) {
+    result.waitEnd = WaitEnd::AllDeleted;
+    return result.waitEnd;
+  }
+  observer.waitProgress({done(), total_, now - lastReport_});
+  WaitEnd end = WaitEnd::NotWaited;
+  if (engineEnded) {
+    end = WaitEnd::EngineEnded;
+  } else if (observer.cancelRequested()) {
+    end = WaitEnd::Cancelled;
+  } else if (now - lastReport_ >= kReportWaitTimeout) {
+    end = WaitEnd::TimedOut;
+  }
+  if (end != WaitEnd::NotWaited) {
+    result.waitEnd = end;
+    for (const auto& p : pending_) {
+      if (exists(p.chn)) result.chnFilesLeft.push_back(p.chn);
+    }
+  }
+  return end;
+}
 
 std::string withTrailingSlash(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder.push_back('/');
@@ -231,6 +234,10 @@ LaunchResult runAnalysis(FrontEndSettings& s, const LaunchRequest& request, Laun
 
   // 6. With "no", the converted files go again once their reports are there.
   if (convert && choice == ConversionChoice::DeleteAfterAnalysis && result.converted > 0) {
+    if (request.callerWaits) {
+      result.waitDue = true;
+      return result;
+    }
     waitAndDelete(resultDir, result.files, result.engine.get(), ports, result);
   }
   return result;

@@ -26,6 +26,9 @@ struct LaunchRequest {
   std::vector<std::string> selectedFiles;  // file names (no folder) in list order
   std::string systemDir;                   // where taddix.inf is written; the engine's one argument
   std::string engineProgram;               // full path of the engine; empty: run-time directory + "quenbor"
+  // A window keeps handling its events while the reports come: it takes the looks of ReportWait from a timer
+  // itself and runAnalysis returns right after the start, with `waitDue` set when a wait is needed.
+  bool callerWaits = false;
 };
 
 // How far the run command came.
@@ -64,6 +67,7 @@ struct LaunchResult {
   std::string settingsPath;
   std::string engineProgram;
   std::unique_ptr<EngineProcess> engine;  // the started engine, for callers that follow it
+  bool waitDue = false;  // callerWaits only: the converted CHN files wait for their reports (ReportWait)
   WaitEnd waitEnd = WaitEnd::NotWaited;
   int deleted = 0;                        // converted CHN files deleted after their reports appeared
   std::vector<std::string> chnFilesLeft;  // converted CHN files still there when the wait ended early
@@ -86,6 +90,33 @@ struct LaunchPorts {
 // report is there, until all are deleted, the person cancels, the engine has ended without the rest, or no report
 // has come for ten minutes. `settings` receives the directories and names written.
 LaunchResult runAnalysis(FrontEndSettings& settings, const LaunchRequest& request, LaunchPorts& ports);
+
+// The wait for the reports of the converted files, one look at the result folder at a time.
+class ReportWait {
+ public:
+  // Waits for result directory + base name + ".res" of every converted file of `files`.
+  ReportWait(const std::string& resultDir, const std::vector<FileOutcome>& files,
+             std::chrono::steady_clock::time_point start);
+
+  // One look: each converted CHN file whose report is there is deleted (counted in result.deleted, or listed in
+  // result.chnFilesLeft when it cannot be). Returns how the wait ended, or WaitEnd::NotWaited while it goes on:
+  // AllDeleted, EngineEnded (the engine has ended without the rest), Cancelled (the observer says so) or TimedOut
+  // (no report for kReportWaitTimeout). At an end result.waitEnd is set and the CHN files still there are listed.
+  WaitEnd look(EngineProcess* engine, LaunchObserver& observer, std::chrono::steady_clock::time_point now,
+               LaunchResult& result);
+
+  int total() const { return total_; }
+  int done() const { return total_ - static_cast<int>(pending_.size()); }
+
+ private:
+  struct Pending {
+    std::string report;
+    std::string chn;
+  };
+  std::vector<Pending> pending_;
+  int total_ = 0;
+  std::chrono::steady_clock::time_point lastReport_;
+};
 
 // Whether the engine program exists and can be executed.
 bool engineFound(const std::string& program);

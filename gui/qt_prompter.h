@@ -14,6 +14,8 @@ namespace orvane::gui {
 class QtPrompter : public Prompter {
  public:
   explicit QtPrompter(QWidget* parent) : parent_(parent) {}
+  // The window the dialogs belong to (centred over it, modal to it); a window made after its prompter sets it here.
+  void setParentWidget(QWidget* parent) { parent_ = parent; }
 
   void showMessage(const std::string& text, const std::string& title, MessageIcon icon) override;
   bool askYesNo(const std::string& text, const std::string& title, MessageIcon icon) override;

@@ -335,6 +335,34 @@ TEST(LaunchWait, ChnTypeAndMakeChnDoNotWait) {
   EXPECT_EQ(f.clock.sleeps, 0);
 }
 
+TEST(LaunchWait, ACallerTakesTheLooksItself) {
+  WaitFixture f("wait-caller");
+  auto request = f.request({"s1.spe", "s2.spe"});
+  request.callerWaits = true;
+  LaunchResult r = f.run(request);
+  ASSERT_EQ(r.stage, LaunchStage::EngineStarted) << r.message;
+  EXPECT_TRUE(r.waitDue);
+  EXPECT_EQ(r.waitEnd, WaitEnd::NotWaited);
+  EXPECT_EQ(f.clock.sleeps, 0) << "runAnalysis returns at once";
+  EXPECT_TRUE(fs::exists(f.results / "s1.chn"));
+
+  ReportWait wait(f.results.string() + "/", r.files, f.clock.now());
+  EXPECT_EQ(wait.total(), 2);
+  EXPECT_EQ(wait.look(r.engine.get(), f.observer, f.clock.now(), r), WaitEnd::NotWaited);
+  f.report("s2");
+  EXPECT_EQ(wait.look(r.engine.get(), f.observer, f.clock.now(), r), WaitEnd::NotWaited);
+  EXPECT_EQ(wait.done(), 1);
+  EXPECT_FALSE(fs::exists(f.results / "s2.chn"));
+  f.observer.cancel = [] { return true; };
+  EXPECT_EQ(wait.look(r.engine.get(), f.observer, f.clock.now(), r), WaitEnd::Cancelled);
+  EXPECT_EQ(r.waitEnd, WaitEnd::Cancelled);
+  EXPECT_EQ(r.deleted, 1);
+  EXPECT_EQ(r.chnFilesLeft, std::vector<std::string>{(f.results / "s1.chn").string()});
+
+  f.settings.options[kChnConversionOption] = conversionFieldValue(ConversionChoice::MakeChn);
+  EXPECT_FALSE(f.run(request).waitDue) << "only the \"no\" choice waits";
+}
+
 TEST(LaunchWithProcess, StartsTheStandInEngineWithTheSettingsFolder) {
   LaunchFixture f("launch-process");
   fs::copy_file(FAKE_ENGINE_PATH, f.engineDir / "quenbor", fs::copy_options::overwrite_existing);
