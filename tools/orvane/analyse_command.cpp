@@ -103,21 +103,6 @@ std::string findEngine() {
   return (dir / frontend::kEngineProgramName).string();
 }
 
-bool parseType(const std::string& text, int& type, std::ostream& err) {
-  std::size_t used = 0;
-  int value = 0;
-  try {
-    value = std::stoi(text, &used);
-  } catch (...) {
-    used = 0;
-  }
-  if (used != text.size() || spectra::findSpectrumType(value) == nullptr) {
-    err << "orvane analyse: --type takes a number from 1 to 8, not \"" << text << "\"\n";
-    return false;
-  }
-  type = value;
-  return true;
-}
 
 struct Arguments {
   std::string options, out, settingsDir, engine, conversion;
@@ -146,7 +131,7 @@ int parseArguments(const CommandArgs& args, Arguments& a, std::ostream& out, std
       }
       if (target != nullptr) {
         *target = args[++i];
-      } else if (!parseType(args[++i], a.type, err)) {
+      } else if (!parseSpectrumType(args[++i], "orvane analyse", a.type, err)) {
         return 2;
       }
     } else if (w.size() > 1 && w[0] == '-') {

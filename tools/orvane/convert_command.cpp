@@ -53,22 +53,6 @@ std::string term(double value) {
   return (value < 0 ? " - " : " + ") + number("%.7g", std::fabs(value));
 }
 
-// Reads "--type N": a list position from 1 to 8.
-bool parseType(const std::string& text, int& type, std::ostream& err) {
-  std::size_t used = 0;
-  int value = 0;
-  try {
-    value = std::stoi(text, &used);
-  } catch (...) {
-    used = 0;
-  }
-  if (used != text.size() || spectra::findSpectrumType(value) == nullptr) {
-    err << "orvane convert: --type takes a number from 1 to 8, not \"" << text << "\"\n";
-    return false;
-  }
-  type = value;
-  return true;
-}
 
 void describeSpectrum(const spectra::Spectrum& s, std::ostream& out) {
   out << "  channels:    " << s.channels() << "\n"
@@ -100,7 +84,7 @@ int convertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
       }
       const std::string& value = args[++i];
       if (a == "--type") {
-        if (!parseType(value, type, err)) return 2;
+        if (!parseSpectrumType(value, "orvane convert", type, err)) return 2;
       } else {
         outDir = value;
       }
