@@ -210,6 +210,10 @@ bool parseChn(const std::vector<uint8_t>& data, const std::string& path, const R
     console.printf("warning : %s is short: %ld of %d channels present, the rest read as 0.\r\n", path.c_str(),
                    present, n);
   }
+  const int negative = static_cast<int>(std::count_if(s.counts.begin(), s.counts.end(), [](int32_t c) { return c < 0; }));
+  if (negative > 0) {
+    console.printf("warning : %s holds %d negative counts; the file may be damaged.\r\n", path.c_str(), negative);
+  }
   if (range.last > n - 1) {
     console.printf("warning : analysis range ends at channel %d beyond the spectrum; channel %d used.\r\n",
                    range.last, n - 1);

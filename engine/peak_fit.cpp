@@ -177,9 +177,10 @@ bool RegionFit::startValues() {
     const float x = w_.peaks[static_cast<size_t>(k - 1)];
     const int nk = static_cast<int>(x + 0.5f);
     // Outside the recorded channels the store holds 0; the logarithms need positive values.
-    const double ym = std::max(s_.value(nk - 1), 0.1f);
-    const double y0 = std::max(s_.value(nk), 0.1f);
-    const double yp = std::max(s_.value(nk + 1), 0.1f);
+    const auto height = [&](int c) { return c >= 0 && c < s_.channels ? std::max(s_.value(c), 0.1f) : 0.1f; };
+    const double ym = height(nk - 1);
+    const double y0 = height(nk);
+    const double yp = height(nk + 1);
     const double delta = static_cast<double>(x) - nk;
     const double h =
         std::exp(((std::log(ym * yp / (y0 * y0)) * delta + std::log(yp / ym)) * delta) / 2.0 + std::log(y0));
@@ -531,7 +532,8 @@ void RegionFit::run() {
       const double y = s_.value(x) + 0.1;
       double total = evaluate(x, false, nullptr);
       if (!(total > 0.0)) total = 1.0;
-      w_.residuals[static_cast<size_t>(j)] = (y - total) / std::sqrt(y);
+      // Only a damaged file (negative counts) gives y <= 0; such a channel shows no residual.
+      w_.residuals[static_cast<size_t>(j)] = y > 0.0 ? (y - total) / std::sqrt(y) : 0.0;
     }
     if (ctx_.params.options[3] > 0) residualPlot();
     if (!searchResiduals(w_, w_.expectedFwhm, verbose(), report_, console_)) {
@@ -552,7 +554,7 @@ bool searchResiduals(FitWork& w, double f, bool verbose, TextOut& report, TextOu
   int count = before;
   int j = 2;
   while (j <= n) {
-    if (r(j) < 2.5) {
+    if (!(r(j) >= 2.5)) {  // also steps over a residual that is not a number
       ++j;
       continue;
     }
@@ -611,6 +613,10 @@ StepStart stepStartValues(double ql, double qr, double sumAmplitude, double bkgS
 }
 
 int valleyChannel(const SpectrumStore& s, int from, int to, bool five) {
+  // Hand-set peak positions can lie anywhere: the window never reaches past the recorded channels.
+  const int lowest = 2, highest = std::max(lowest, s.channels - 3);
+  from = std::clamp(from, lowest, highest);
+  to = std::min(to, highest);
   int best = from;
   double bestNoise = 0.0;
   bool any = false;

@@ -386,6 +386,26 @@ TEST(PeakFit, TooFewChannelsForThePeaksSayWhy) {
   EXPECT_EQ(report.find("inf"), std::string::npos) << report;
 }
 
+// Damaged input must end in report lines, never in a crash, a hang or a non-number: hand-set positions outside
+// the spectrum, and negative counts (which once made a residual that is not a number stall the search).
+TEST(PeakFit, DamagedInputEndsSafely) {
+  RunParameters manual = gaussianOnly();
+  manual.options[0] = 1;
+  manual.manualPeakCount = 3;
+  manual.manualPeaks = {-500.0f, 1000.0f, 20000.0f};
+  std::string report = analyse(spectrum(4096, 50, {{1000.3, 20000, 3.46}}), manual);
+  EXPECT_EQ(report.find("nan"), std::string::npos) << report;
+  EXPECT_EQ(report.find("inf"), std::string::npos) << report;
+
+  auto counts = spectrum(4096, 50, {{1000.3, 20000, 3.46}, {2000.5, 8000, 4.0}}, 3);
+  for (int i = 1005; i < 1025; i += 2) counts[static_cast<size_t>(i)] = -30;
+  std::string console;
+  report = analyse(counts, gaussianOnly(), &console);
+  EXPECT_NE(console.find("holds 10 negative counts"), std::string::npos) << console;
+  EXPECT_EQ(report.find("nan"), std::string::npos) << report;
+  EXPECT_FALSE(peakLines(report).empty());
+}
+
 TEST(PeakFit, LiveTimeZeroLeavesTheRatesOut) {
   auto ctx = std::make_unique<RunContext>();
   ctx->params = gaussianOnly();
