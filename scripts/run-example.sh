@@ -48,9 +48,10 @@ fi
 echo
 echo "Peak reports written to $work/res:"
 ls -1 "$work/res"
-first=$(ls -1 "$work"/res/*.res | head -1)
+first=$work/res/mixed0001.res
+[ -f "$first" ] || first=$(ls -1 "$work"/res/*.res | head -1)
 echo
-echo "Start of $first:"
+echo "Start of $first (the true lines of the synthetic spectra are in $work/mixed-truth.csv):"
 head -n 30 "$first" | tr -d '\r'
 
 if [ -f "$build/isodex.mdb" ]; then
