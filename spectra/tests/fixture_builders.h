@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/testing/scratch_files.h"
+
 namespace orvane::spectra::testing {
 
 // `line` with `text` written from column `column` (1 = first character), blanks filling any gap.
@@ -55,17 +57,11 @@ class ByteBuilder {
   std::string bytes_;
 };
 
+using orvane::testing::writeFile;
+
 // A fresh folder under the build tree for one test.
 inline std::filesystem::path scratchFolder(const std::string& name) {
-  const auto dir = std::filesystem::path(ORVANE_BINARY_DIR) / "test-scratch" / "spectra" / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
+  return orvane::testing::scratchFolder("spectra", name);
 }
 
 }  // namespace orvane::spectra::testing
