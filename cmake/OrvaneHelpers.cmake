@@ -1,7 +1,11 @@
-# Warnings on and fatal for the project's own code.
+# Warnings on for the project's own code; fatal only when ORVANE_WERROR is on (the test script and CI turn it on,
+# a user's plain build never stops on a warning that a newer or older compiler invents).
 function(orvane_warnings target)
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Werror)
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
+  if(ORVANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # orvane_test(NAME name SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.
