@@ -17,6 +17,7 @@ const SubCommand kCommands[] = {
     {"convert", "convert analyser spectra to CHN files", orvane::tools::convertCommand},
     {"analyse", "convert, write the run settings and run the peak analysis engine", orvane::tools::analyseCommand},
     {"nucdb", "build and query the nuclide database", orvane::tools::nucdbCommand},
+    {"decay", "fit a decay curve from peak reports, a workbook or points", orvane::tools::decayCommand},
 };
 
 void usage(std::ostream& os) {
