@@ -19,7 +19,9 @@ constexpr double kHighResolutionDpi = 144.0;
 // arithmetic misbehaves on huge values (a log scale near zero counts, a zoom far outside the data).
 constexpr double kSafeCoordinate = 1.0e6;
 
-bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+bool finite(double a, double b) {
+  return std::isfinite(a) && std::isfinite(b);
+}
 
 // Cuts the segment p-q to the rectangle r; false when nothing of it is inside. Each cut puts the coordinate that
 // meets the edge exactly on it and interpolates the other from the nearer end, so a horizontal or vertical line
@@ -56,7 +58,9 @@ bool clipSegment(QPointF& p, QPointF& q, const QRectF& r) {
   return false;
 }
 
-bool safe(const QPointF& p) { return std::fabs(p.x()) < kSafeCoordinate && std::fabs(p.y()) < kSafeCoordinate; }
+bool safe(const QPointF& p) {
+  return std::fabs(p.x()) < kSafeCoordinate && std::fabs(p.y()) < kSafeCoordinate;
+}
 
 }  // namespace
 
@@ -99,7 +103,9 @@ PainterSurface::PainterSurface(QPainter& painter, const QRectF& area)
   applyPen();
 }
 
-PainterSurface::~PainterSurface() { painter_.restore(); }
+PainterSurface::~PainterSurface() {
+  painter_.restore();
+}
 
 void PainterSurface::updateTransform() {
   const double width = area_.width();
@@ -152,7 +158,9 @@ void PainterSurface::line(double x1, double y1, double x2, double y2) {
   painter_.drawLine(p, q);
 }
 
-void PainterSurface::lineTo(double x, double y) { line(x_, y_, x, y); }
+void PainterSurface::lineTo(double x, double y) {
+  line(x_, y_, x, y);
+}
 
 void PainterSurface::point(double x, double y) {
   x_ = x;
@@ -219,8 +227,12 @@ double PainterSurface::textHeight() const {
   return metrics().height() / std::fabs(factorY_);
 }
 
-double PainterSurface::pixelWidth() const { return factorX_ == 0.0 ? 0.0 : devicePixels_ / std::fabs(factorX_); }
+double PainterSurface::pixelWidth() const {
+  return factorX_ == 0.0 ? 0.0 : devicePixels_ / std::fabs(factorX_);
+}
 
-double PainterSurface::pixelHeight() const { return factorY_ == 0.0 ? 0.0 : devicePixels_ / std::fabs(factorY_); }
+double PainterSurface::pixelHeight() const {
+  return factorY_ == 0.0 ? 0.0 : devicePixels_ / std::fabs(factorY_);
+}
 
 }  // namespace orvane::gui

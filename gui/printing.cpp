@@ -25,8 +25,7 @@ constexpr int kResolutionWithoutPrinter = 600;
 void setUpA4(QPrinter& printer) {
   const QMarginsF margins(kPageMarginMillimetres, kPageMarginMillimetres, kPageMarginMillimetres,
                           kPageMarginMillimetres);
-  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins,
-                                    QPageLayout::Millimeter));
+  printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins, QPageLayout::Millimeter));
 }
 
 void setError(QString* error, const QString& text) {
@@ -97,8 +96,7 @@ bool printDocument(const PrintDocument& document, QPrinter& printer, QString* er
 bool printToPdf(const PrintDocument& document, const QString& path, QString* error) {
   const QFileInfo target(path);
   // The pages go to a scratch file beside the target, which replaces the target only when complete.
-  QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                         QStringLiteral(".XXXXXX"));
+  QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
   if (!scratch.open()) {
     setError(error, QStringLiteral("Cannot write the file %1.").arg(path));
     return false;
@@ -117,8 +115,8 @@ bool printToPdf(const PrintDocument& document, const QString& path, QString* err
   std::error_code failure;
   std::filesystem::rename(scratch.fileName().toStdString(), target.absoluteFilePath().toStdString(), failure);
   if (failure) {
-    setError(error, QStringLiteral("Cannot write the file %1: %2.")
-                        .arg(path, QString::fromStdString(failure.message())));
+    setError(error,
+             QStringLiteral("Cannot write the file %1: %2.").arg(path, QString::fromStdString(failure.message())));
     return false;
   }
   scratch.setAutoRemove(false);

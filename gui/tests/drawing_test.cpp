@@ -102,8 +102,8 @@ QList<QList<Word>> pdfWords(const QString& pdf) {
     if (m.captured(0).startsWith("<page")) {
       pages.append(QList<Word>());
     } else if (!pages.isEmpty()) {
-      pages.last().append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                           m.captured(3).toDouble(), m.captured(4).toDouble()});
+      pages.last().append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                           m.captured(4).toDouble()});
     }
   }
   return pages;
@@ -118,8 +118,7 @@ const Word* findWord(const QList<Word>& words, const QString& text) {
 
 bool havePoppler() {
   return !QStandardPaths::findExecutable("pdftotext").isEmpty() &&
-         !QStandardPaths::findExecutable("pdfinfo").isEmpty() &&
-         !QStandardPaths::findExecutable("pdftoppm").isEmpty();
+         !QStandardPaths::findExecutable("pdfinfo").isEmpty() && !QStandardPaths::findExecutable("pdftoppm").isEmpty();
 }
 
 constexpr const char* kNoPoppler = "pdftotext, pdfinfo and pdftoppm (Debian package poppler-utils) are not installed";
@@ -555,11 +554,13 @@ class DrawingTest : public QObject {
   void previewShowsThePagesAndCloses() {
     int plotted = 0;
     PrintDocument document;
-    document.pages.push_back(PrintPage{{"Preview"}, 9.0, 1, [&plotted](PlotSurface& s) {
-                                         ++plotted;
-                                         samplePlot(s);
-                                       },
-                                       0.0});
+    PrintPage page;
+    page.lines = {"Preview"};
+    page.plot = [&plotted](PlotSurface& s) {
+      ++plotted;
+      samplePlot(s);
+    };
+    document.pages.push_back(page);
     QString title;
     onNextDialog([&title](QWidget* w) {
       title = w->windowTitle();
