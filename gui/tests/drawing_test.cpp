@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
@@ -127,6 +128,15 @@ constexpr double kPointsPerMillimetre = 72.0 / 25.4;
 constexpr double kA4WidthPoints = 210.0 * kPointsPerMillimetre;
 constexpr double kA4HeightPoints = 297.0 * kPointsPerMillimetre;
 constexpr double kMarginPoints = kPageMarginMillimetres * kPointsPerMillimetre;
+
+// Width in points of one character of the fixed-pitch font, measured at a printer's resolution.
+double characterPoints(double fontPoints) {
+  QImage device(1, 1, QImage::Format_RGB32);
+  const int dotsPerMetre = static_cast<int>(std::lround(1200 / 0.0254));
+  device.setDotsPerMeterX(dotsPerMetre);
+  device.setDotsPerMeterY(dotsPerMetre);
+  return QFontMetricsF(fixedPitchFont(fontPoints), &device).horizontalAdvance(QLatin1Char('0')) * 72.0 / 1200.0;
+}
 
 // A spectrum-like plot as the programs draw one: a frame, a peak over a falling continuum, axis labels.
 void samplePlot(PlotSurface& s) {
@@ -468,8 +478,9 @@ class DrawingTest : public QObject {
     QCOMPARE(pages.size(), 2);
     const Word* title = findWord(pages[0], "Spectrum:");
     QVERIFY(title);
-    // Column 11: ten characters of 0.6 em right of the left margin.
-    QVERIFY2(std::fabs(title->xMin - (kMarginPoints + 10 * 0.6 * 9.0)) < 1.5, qPrintable(QString::number(title->xMin)));
+    // Column 11: ten characters of the 9-point fixed font right of the left margin.
+    QVERIFY2(std::fabs(title->xMin - (kMarginPoints + 10 * characterPoints(9.0))) < 1.5,
+             qPrintable(QString::number(title->xMin)));
     QVERIFY(std::fabs(title->yMin - kMarginPoints) < 3.0);
     const double wordHeight = title->yMax - title->yMin;
     QVERIFY2(wordHeight > 8.0 && wordHeight < 12.0, qPrintable(QString::number(wordHeight)));
