@@ -150,7 +150,7 @@ void drawDecayPlot(PlotSurface& s, const DecayPlot& plot) {
     const std::string label = tickText(x, step);
     s.text(x - s.textWidth(label) / 2.0, f.y0 - 4.0 * py, label);
   }
-  s.text(f.x0 - s.textWidth("cps") / 2.0, f.y1 + textH + 4.0 * py, "cps");
+  s.text(f.x0 - s.textWidth("1E+00") - 5.0 * px, f.y1 + 1.5 * textH + 2.0 * py, "cps");
   const std::string timeLabel = "cooling time (" + std::string(1, axes.unit.letter) + ")";
   s.text((f.x0 + f.x1) / 2.0 - s.textWidth(timeLabel) / 2.0, f.y0 - textH - 8.0 * py, timeLabel);
 
@@ -185,12 +185,8 @@ void drawDecayPlot(PlotSurface& s, const DecayPlot& plot) {
       prevInside = inside;
     }
   };
+  // The sum first, so that a single component's curve (which the sum covers) stays in sight.
   s.setLineWidth(2);
-  for (std::size_t j = 0; j < plot.components.size(); ++j) {
-    const PlotComponent& c = plot.components[j];
-    s.setColour(componentColour(static_cast<int>(j) + 1));
-    drawCurve([&](double minutes) { return c.rateAtEob * std::exp(-c.lambdaPerMinute * minutes); });
-  }
   if (!plot.components.empty()) {
     s.setColour(kSumColour);
     drawCurve([&](double minutes) {
@@ -198,6 +194,11 @@ void drawDecayPlot(PlotSurface& s, const DecayPlot& plot) {
       for (const auto& c : plot.components) sum += c.rateAtEob * std::exp(-c.lambdaPerMinute * minutes);
       return sum;
     });
+  }
+  for (std::size_t j = 0; j < plot.components.size(); ++j) {
+    const PlotComponent& c = plot.components[j];
+    s.setColour(componentColour(static_cast<int>(j) + 1));
+    drawCurve([&](double minutes) { return c.rateAtEob * std::exp(-c.lambdaPerMinute * minutes); });
   }
 
   // Points with their error bars.
