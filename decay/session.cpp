@@ -138,7 +138,7 @@ bool MorvelSession::openWorkbook(const std::string& path) {
 }
 
 bool MorvelSession::plotTabSelected() {
-  rebuildPoints();
+  if (!rebuildPoints()) return false;
   if (!fields_.decay) return false;
 
   const int nc = fields_.components > 0 ? fields_.components : 1;
