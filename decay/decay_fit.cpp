@@ -186,8 +186,9 @@ class DecayFit {
     pass.unknown = nv;
     pass.parameters = parameters;
     if (np - parameters < 3) {
-      throw Failure(std::to_string(np) + " points leave fewer than 3 degrees of freedom for " +
-                    std::to_string(parameters) + " parameters");
+      throw Failure(std::to_string(np) + (np == 1 ? " point leaves" : " points leave") +
+                    " fewer than 3 degrees of freedom for " + std::to_string(parameters) +
+                    (parameters == 1 ? " parameter" : " parameters"));
     }
     std::vector<std::vector<double>> design;
     SquareMatrix inverse;
