@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/text_file.h"
+#include "decay/matrix_inverse.h"
 
 namespace orvane::decay {
 namespace {
@@ -412,6 +413,45 @@ TEST(DecayFit, GoldenTwoPassReport) {
     std::ostringstream got;
     for (const auto& l : fit.report) got << l << "\n";
     ADD_FAILURE() << "the temp report differs from " << path << "; it reads:\n" << got.str();
+  }
+}
+
+}  // namespace
+}  // namespace orvane::decay
+
+namespace orvane::decay {
+namespace {
+
+TEST(GaussJordan, InvertsWithFullPivotingAndRefusesWhatIsNoNormalMatrix) {
+  // A symmetric positive definite matrix whose largest element is off the first diagonal place.
+  SquareMatrix m(3);
+  const double values[3][3] = {{2.0, 1.0, 0.5}, {1.0, 9.0, 2.0}, {0.5, 2.0, 4.0}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) m(r, c) = values[r][c];
+  SquareMatrix inverse = m;
+  ASSERT_TRUE(invertGaussJordan(inverse));
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      double product = 0.0;
+      for (int k = 0; k < 3; ++k) product += values[r][k] * inverse(k, c);
+      EXPECT_NEAR(product, r == c ? 1.0 : 0.0, 1e-14) << r << "," << c;
+    }
+  }
+  struct Case {
+    const char* name;
+    double a, b, c, d;
+  } bad[] = {{"singular", 1, 2, 2, 4},
+             {"negative pivot", -3, 1, 1, 2},
+             {"zero", 0, 0, 0, 0},
+             {"not a number", std::nan(""), 1, 1, 2},
+             {"only not a number", std::nan(""), std::nan(""), std::nan(""), std::nan("")}};
+  for (const auto& c : bad) {
+    SquareMatrix s(2);
+    s(0, 0) = c.a;
+    s(0, 1) = c.b;
+    s(1, 0) = c.c;
+    s(1, 1) = c.d;
+    EXPECT_FALSE(invertGaussJordan(s)) << c.name;
   }
 }
 
