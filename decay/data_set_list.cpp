@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/text_file.h"
-#include "decay/session.h"
+#include "decay/morvel_state.h"
 
 namespace orvane::decay {
 

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     QObject::connect(shot, &gui::ScreenshotOnDone::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
   }
   QTimer::singleShot(0, &window, [&] {
-    decay::WindowFields& f = window.session().fields();
+    decay::WindowFields& f = window.state().fields();
     if (parser.isSet(energy)) f.energy = parser.value(energy).toStdString();
     if (parser.isSet(delta)) f.delta = parser.value(delta).toStdString();
     if (parser.isSet(eob)) f.eob = parser.value(eob).toStdString();
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     }
     window.showFields();
     if (parser.isSet(workbook)) {
-      window.session().openWorkbook(parser.value(workbook).toStdString());
+      window.state().openWorkbook(parser.value(workbook).toStdString());
       window.showFields();
     } else if (parser.isSet(report)) {
       decay::DataSetList list(prompter);
@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     window.tabs()->setCurrentIndex(decay::ui::kPlotTab);
     window.tabs()->setCurrentIndex(index);
     if (shot) {
-      for (const auto& line : window.session().reportText()) std::printf("report: %s\n", line.c_str());
-      std::printf("status line: %s\n", window.session().status().c_str());
+      for (const auto& line : window.state().reportText()) std::printf("report: %s\n", line.c_str());
+      std::printf("status line: %s\n", window.state().status().c_str());
       std::fflush(stdout);
       shot->done();
     }

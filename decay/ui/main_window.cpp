@@ -60,10 +60,10 @@ QString windowCaption() {
 }
 
 MainWindow::MainWindow(Prompter& prompter, std::string systemDir, QWidget* parent)
-    : QMainWindow(parent), prompter_(prompter), session_(prompter, std::move(systemDir)) {
+    : QMainWindow(parent), prompter_(prompter), state_(prompter, std::move(systemDir)) {
   setObjectName(QStringLiteral("morvelMainWindow"));
   setWindowTitle(windowCaption());
-  session_.loadSettings();
+  state_.loadSettings();
 
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("tabs"));
@@ -84,7 +84,7 @@ MainWindow::MainWindow(Prompter& prompter, std::string systemDir, QWidget* paren
   showFields();
   refreshViews();
 
-  const WindowSlot& slot = session_.settings().windows[kMainWindowRow];
+  const WindowSlot& slot = state_.settings().windows[kMainWindowRow];
   if (slot.height == 0 || !gui::placeWindow(*this, gui::TwipsRect{slot.top, slot.left, slot.height, slot.width})) {
     QSize size(kDefaultWidth, kDefaultHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -115,7 +115,7 @@ void MainWindow::buildMenu() {
 
 QWidget* MainWindow::buildPlotTab() {
   auto* page = new QWidget(this);
-  plot_ = new PlotWidget([this] { return session_.plot(); }, page);
+  plot_ = new PlotWidget([this] { return state_.plot(); }, page);
   status_ = new QLabel(page);
   status_->setObjectName(QStringLiteral("statusLine"));
   status_->setFrameShape(QFrame::StyledPanel);
@@ -273,7 +273,7 @@ void MainWindow::chooseComponents(int k) {
 }
 
 void MainWindow::readFields() {
-  WindowFields& f = session_.fields();
+  WindowFields& f = state_.fields();
   f.energy = energy_->text().toStdString();
   f.delta = delta_->text().toStdString();
   f.eob = eob_->text().toStdString();
@@ -286,7 +286,7 @@ void MainWindow::readFields() {
 }
 
 void MainWindow::showFields() {
-  const WindowFields& f = session_.fields();
+  const WindowFields& f = state_.fields();
   energy_->setText(q(f.energy));
   delta_->setText(q(f.delta));
   eob_->setText(q(f.eob));
@@ -303,13 +303,13 @@ void MainWindow::showFields() {
 }
 
 void MainWindow::refreshViews() {
-  status_->setText(q(session_.status()));
-  showGrid(*points_, session_.pointsGridText());
-  showGrid(*results_, session_.resultsGridText());
+  status_->setText(q(state_.status()));
+  showGrid(*points_, state_.pointsGridText());
+  showGrid(*results_, state_.resultsGridText());
   plot_->update();
   if (tabs_->currentIndex() == kReportTab) {
     QStringList lines;
-    for (const auto& line : session_.reportText()) lines << q(line);
+    for (const auto& line : state_.reportText()) lines << q(line);
     report_->setPlainText(lines.join(QLatin1Char('\n')));
   }
 }
@@ -319,7 +319,7 @@ void MainWindow::tabChanged(int index) {
   if (index == kPlotTab) {
     {
       gui::BusyCursor busy;
-      session_.plotTabSelected();
+      state_.plotTabSelected();
     }
     refreshViews();
     emit plotShown();
@@ -330,38 +330,38 @@ void MainWindow::tabChanged(int index) {
 
 void MainWindow::takeDataSet(DataSet set) {
   readFields();
-  session_.takeDataSet(std::move(set));
+  state_.takeDataSet(std::move(set));
   showFields();
   refreshViews();
 }
 
 void MainWindow::openReportsCommand() {
   readFields();
-  DataSetDialog dialog(prompter_, session_.settings(), this);
+  DataSetDialog dialog(prompter_, state_.settings(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   takeDataSet(dialog.list().takeDataSet());
 }
 
 void MainWindow::openWorkbookCommand() {
   readFields();
-  session_.openWorkbookCommand();
+  state_.openWorkbookCommand();
   showFields();
   refreshViews();
 }
 
 void MainWindow::saveDecayFileCommand() {
-  session_.saveDecayFileCommand();
+  state_.saveDecayFileCommand();
 }
 
 void MainWindow::rememberPlace() {
   const gui::TwipsRect t = gui::windowSlot(*this);
-  session_.settings().windows[kMainWindowRow] = WindowSlot{t.top, t.left, t.height, t.width};
+  state_.settings().windows[kMainWindowRow] = WindowSlot{t.top, t.left, t.height, t.width};
 }
 
 void MainWindow::exitCommand() {
   exiting_ = true;
   rememberPlace();
-  session_.saveSettings();
+  state_.saveSettings();
   close();
 }
 
@@ -369,7 +369,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Closing the window keeps the folders and window places as "Exit" does.
   if (!exiting_) {
     rememberPlace();
-    session_.saveSettings();
+    state_.saveSettings();
   }
   event->accept();
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/prompter.h"
-#include "decay/session.h"
+#include "decay/morvel_state.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -27,14 +27,14 @@ enum Tab { kPlotTab = 0, kOptionTab = 1, kDataTab = 2, kReportTab = 3 };
 // Morvel's main window: the File menu (open a data set of reports or a workbook, save the decay file, print, exit),
 // the "Cal" and "Option" menus, and the tabs "PLOT" (the plot and the status line; showing it runs the fit),
 // "Cal Option" (peak, EOB, decay type, components, efficiency), " Raw and Fit data" (the two grids) and the report.
-// The state and the commands live in the session; the window passes its fields to it and shows what comes back.
+// The state and the commands live in MorvelState; the window passes its fields to it and shows what comes back.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
   MainWindow(Prompter& prompter, std::string systemDir, QWidget* parent = nullptr);
 
-  MorvelSession& session() { return session_; }
+  MorvelState& state() { return state_; }
 
   QTabWidget* tabs() const { return tabs_; }
   QLineEdit* energyEdit() const { return energy_; }
@@ -56,7 +56,7 @@ class MainWindow : public QMainWindow {
 
   // Takes a data set as the dialog's OK does (for the unattended run and tests).
   void takeDataSet(DataSet set);
-  // Shows the session's fields in the entry fields (after they were set on the session directly).
+  // Shows the state's fields in the entry fields (after they were set on the state directly).
   void showFields();
 
  public slots:
@@ -85,7 +85,7 @@ class MainWindow : public QMainWindow {
   void rememberPlace();
 
   Prompter& prompter_;
-  MorvelSession session_;
+  MorvelState state_;
   QTabWidget* tabs_ = nullptr;
   PlotWidget* plot_ = nullptr;
   QLabel* status_ = nullptr;

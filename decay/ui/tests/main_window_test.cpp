@@ -210,8 +210,8 @@ class MorvelWindowTest : public QObject {
   void windowsReturnToTheirPlaces() {
     {
       MainWindow w(*prompter_, system_.string());
-      w.session().settings().windows[kMainWindowRow] = WindowSlot{1500, 1800, 9000, 12000};
-      w.session().saveSettings();
+      w.state().settings().windows[kMainWindowRow] = WindowSlot{1500, 1800, 9000, 12000};
+      w.state().saveSettings();
     }
     MainWindow w(*prompter_, system_.string());
     QCOMPARE(w.size(), QSize(12000 / 15, 9000 / 15));

@@ -1,4 +1,4 @@
-#include "decay/session.h"
+#include "decay/morvel_state.h"
 
 #include <cmath>
 #include <filesystem>
@@ -37,32 +37,32 @@ std::string withDefaultExtension(const std::string& path, const std::string& ext
   return path + "." + extension;
 }
 
-MorvelSession::MorvelSession(Prompter& prompter, std::string systemDir)
+MorvelState::MorvelState(Prompter& prompter, std::string systemDir)
     : prompter_(prompter), systemDir_(std::move(systemDir)) {
   settings_.systemDir = systemDir_;
 }
 
-void MorvelSession::loadSettings() {
+void MorvelState::loadSettings() {
   loadSettingsFile(settingsPath(), settings_);
   settings_.systemDir = systemDir_;
 }
 
-bool MorvelSession::saveSettings() {
+bool MorvelState::saveSettings() {
   settings_.systemDir = systemDir_;
   const FileStatus status = saveSettingsFile(settingsPath(), settings_);
   if (!status.ok) message(status.message, MessageIcon::Critical);
   return status.ok;
 }
 
-void MorvelSession::message(const std::string& text, MessageIcon icon) {
+void MorvelState::message(const std::string& text, MessageIcon icon) {
   prompter_.showMessage(text, kMessageTitle, icon);
 }
 
-void MorvelSession::forgetFit() {
+void MorvelState::forgetFit() {
   lastFit_.reset();
 }
 
-bool MorvelSession::readEnergyWindow(EnergyWindow& window) {
+bool MorvelState::readEnergyWindow(EnergyWindow& window) {
   const auto energy = singleField(fields_.energy);
   if (!energy) {
     message("Pk energy \"" + fields_.energy + "\" is not a number (keV).");
@@ -78,7 +78,7 @@ bool MorvelSession::readEnergyWindow(EnergyWindow& window) {
   return true;
 }
 
-bool MorvelSession::readEob(CivilDateTime& eob) {
+bool MorvelState::readEob(CivilDateTime& eob) {
   const DateParse d = parseEobText(fields_.eob);
   if (!d.value) {
     message(d.message);
@@ -88,7 +88,7 @@ bool MorvelSession::readEob(CivilDateTime& eob) {
   return true;
 }
 
-bool MorvelSession::rebuildPoints() {
+bool MorvelState::rebuildPoints() {
   points_.clear();
   if (dataSet_.empty()) return true;
   EnergyWindow window;
@@ -104,7 +104,7 @@ bool MorvelSession::rebuildPoints() {
   return true;
 }
 
-void MorvelSession::takeDataSet(DataSet set) {
+void MorvelState::takeDataSet(DataSet set) {
   forgetFit();
   dataSet_ = std::move(set);
   workbookPath_.clear();
@@ -112,7 +112,7 @@ void MorvelSession::takeDataSet(DataSet set) {
   rebuildPoints();
 }
 
-bool MorvelSession::openWorkbookCommand() {
+bool MorvelState::openWorkbookCommand() {
   FileDialogRequest request;
   request.title = "Open File...";
   request.filter = kWorkbookFilter;
@@ -121,7 +121,7 @@ bool MorvelSession::openWorkbookCommand() {
   return openWorkbook(answer->path);
 }
 
-bool MorvelSession::openWorkbook(const std::string& path) {
+bool MorvelState::openWorkbook(const std::string& path) {
   WorkbookReading reading = readWorkbook(path);
   if (!reading.ok) {
     message(reading.message);
@@ -137,7 +137,7 @@ bool MorvelSession::openWorkbook(const std::string& path) {
   return true;
 }
 
-bool MorvelSession::plotTabSelected() {
+bool MorvelState::plotTabSelected() {
   if (!rebuildPoints()) return false;
   if (!fields_.decay) return false;
 
@@ -189,7 +189,7 @@ bool MorvelSession::plotTabSelected() {
   return true;
 }
 
-std::vector<std::string> MorvelSession::reportText() const {
+std::vector<std::string> MorvelState::reportText() const {
   if (lastFit_) return reportLines(*lastFit_);
   FitRecord none;
   none.files = dataSet_.files;
@@ -201,7 +201,7 @@ std::vector<std::string> MorvelSession::reportText() const {
   return reportLines(none);
 }
 
-bool MorvelSession::saveDecayFileCommand() {
+bool MorvelState::saveDecayFileCommand() {
   if (!lastFit_) {
     message("There is no fit to save: open a data set, set the components on \"Cal Option\" and show the PLOT tab.");
     return false;

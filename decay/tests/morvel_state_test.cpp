@@ -1,4 +1,4 @@
-#include "decay/session.h"
+#include "decay/morvel_state.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ struct Series {
 
 Series writeSeries(const std::string& name, int count = 10) {
   Series s;
-  s.folder = orvane::testing::scratchFolder("decay-session", name);
+  s.folder = orvane::testing::scratchFolder("decay-state", name);
   const double lambda = 0.0115525 / 10.0 / 60.0;  // per second
   for (int i = 0; i < count; ++i) {
     const double start = (2.0 + 4.0 * i) * 3600.0;  // from EOB 2024-01-15 08:00:00
@@ -58,11 +58,11 @@ Series writeSeries(const std::string& name, int count = 10) {
   return s;
 }
 
-class SessionTest : public ::testing::Test {
+class MorvelStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    systemDir = orvane::testing::scratchFolder("decay-session", "system");
-    session = std::make_unique<MorvelSession>(prompter, systemDir.string());
+    systemDir = orvane::testing::scratchFolder("decay-state", "system");
+    state = std::make_unique<MorvelState>(prompter, systemDir.string());
   }
 
   void openSeries(const Series& s) {
@@ -70,11 +70,11 @@ class SessionTest : public ::testing::Test {
     ASSERT_EQ(list.addReports(s.folder.string(), s.names), static_cast<int>(s.names.size()));
     prompter.answerYesNo(false);  // no efficiency files: close anyway
     ASSERT_TRUE(list.confirm());
-    session->takeDataSet(list.takeDataSet());
+    state->takeDataSet(list.takeDataSet());
   }
 
   void setComponents(std::vector<std::string> halfLives, int unknown) {
-    WindowFields& f = session->fields();
+    WindowFields& f = state->fields();
     f.decay = true;
     f.components = static_cast<int>(halfLives.size());
     f.unknown = unknown;
@@ -89,31 +89,31 @@ class SessionTest : public ::testing::Test {
 
   ScriptedPrompter prompter;
   fs::path systemDir;
-  std::unique_ptr<MorvelSession> session;
+  std::unique_ptr<MorvelState> state;
 };
 
-TEST_F(SessionTest, OpenFitReportAndDecayFile) {
+TEST_F(MorvelStateTest, OpenFitReportAndDecayFile) {
   const Series s = writeSeries("fit");
-  session->fields().energy = "661.66";
-  session->fields().delta = "1";
+  state->fields().energy = "661.66";
+  state->fields().delta = "1";
   openSeries(s);
-  EXPECT_EQ(session->fields().eob, "20240115000000");  // the earliest day's start
-  session->fields().eob = "20240115080000";
-  session->fields().efficiency = "50";
-  session->fields().branching = "100";
+  EXPECT_EQ(state->fields().eob, "20240115000000");  // the earliest day's start
+  state->fields().eob = "20240115080000";
+  state->fields().efficiency = "50";
+  state->fields().branching = "100";
   setComponents({"9.9h"}, 1);
-  ASSERT_TRUE(session->plotTabSelected()) << (messages().empty() ? "" : messages().back());
+  ASSERT_TRUE(state->plotTabSelected()) << (messages().empty() ? "" : messages().back());
   EXPECT_TRUE(messages().empty());
-  EXPECT_EQ(session->status(), "661.66keV, comp=1 unknownComp=1");
+  EXPECT_EQ(state->status(), "661.66keV, comp=1 unknownComp=1");
 
-  const FitRecord* fit = session->lastFit();
+  const FitRecord* fit = state->lastFit();
   ASSERT_NE(fit, nullptr);
   const ComponentResult& c = fit->result.last().components[0];
   EXPECT_NEAR(c.halfLife.value, 10.0, 1e-4);
   EXPECT_NEAR(c.rateAtEob, 250.0, 1e-3);
 
   // Eff 50 % and B.R. 100 % give twice the rate.
-  const GridText results = session->resultsGridText();
+  const GridText results = state->resultsGridText();
   ASSERT_EQ(results.rows.size(), 1u);
   EXPECT_EQ(results.rows[0][0], " ( 1)");
   EXPECT_EQ(results.rows[0][5], "  5.0000e+002");
@@ -123,7 +123,7 @@ TEST_F(SessionTest, OpenFitReportAndDecayFile) {
   ASSERT_TRUE(tmp.ok);
   EXPECT_EQ(tmp.lines, fit->result.report);
 
-  const std::vector<std::string> report = session->reportText();
+  const std::vector<std::string> report = state->reportText();
   ASSERT_GT(report.size(), 20u);
   EXPECT_EQ(report[0], "Morvel");
   EXPECT_EQ(report[2], (s.folder / "s01.res").string() + " <--- not use eff data");
@@ -133,9 +133,9 @@ TEST_F(SessionTest, OpenFitReportAndDecayFile) {
   EXPECT_EQ(report[17].substr(0, 20), "  ( 1)   5.0000e+002");
 
   // Save: the dialog, the comment, the file.
-  const fs::path out = orvane::testing::scratchFolder("decay-session", "out");
+  const fs::path out = orvane::testing::scratchFolder("decay-state", "out");
   prompter.answerSaveFile(FileDialogAnswer{(out / "run1").string(), 1}).answerText("10 h line");
-  ASSERT_TRUE(session->saveDecayFileCommand());
+  ASSERT_TRUE(state->saveDecayFileCommand());
   const TextLines dcy = readTextFile(out / "run1.dcy");
   ASSERT_TRUE(dcy.ok) << dcy.message;
   EXPECT_EQ(dcy.lines[0], "[Morvel fitting results]");
@@ -145,7 +145,7 @@ TEST_F(SessionTest, OpenFitReportAndDecayFile) {
   EXPECT_EQ(dcy.lines[4], " ");
   EXPECT_EQ(dcy.lines[5], " ");
   EXPECT_EQ(std::vector<std::string>(dcy.lines.begin() + 6, dcy.lines.end()), report);
-  EXPECT_EQ(session->settings().saveAsDir, out.string());
+  EXPECT_EQ(state->settings().saveAsDir, out.string());
   const auto dialog = prompter.recordsOf(Kind::SaveFile).back().dialog;
   EXPECT_EQ(dialog.filter, "decay file|*.dcy|All File|*.*");
   EXPECT_EQ(dialog.suggestedName, "*.dcy");
@@ -153,36 +153,36 @@ TEST_F(SessionTest, OpenFitReportAndDecayFile) {
   EXPECT_EQ(prompter.recordsOf(Kind::Text).back().title, "COMMENT");
 }
 
-TEST_F(SessionTest, AFailedFitLeavesNothingOfTheLastOne) {
+TEST_F(MorvelStateTest, AFailedFitLeavesNothingOfTheLastOne) {
   openSeries(writeSeries("fail", 6));
-  session->fields().energy = "661.66";
-  session->fields().delta = "1";
+  state->fields().energy = "661.66";
+  state->fields().delta = "1";
   setComponents({"10h"}, 1);
-  ASSERT_TRUE(session->plotTabSelected());
-  ASSERT_NE(session->lastFit(), nullptr);
+  ASSERT_TRUE(state->plotTabSelected());
+  ASSERT_NE(state->lastFit(), nullptr);
 
   // Five components and four unknown on six points: too few degrees of freedom.
   setComponents({"10h", "1d", "2d", "3d", "4d"}, 4);
-  EXPECT_FALSE(session->plotTabSelected());
+  EXPECT_FALSE(state->plotTabSelected());
   ASSERT_FALSE(messages().empty());
   EXPECT_EQ(messages().back().substr(0, 28), "Initial Half Life set error!");
-  EXPECT_EQ(session->lastFit(), nullptr);
-  EXPECT_TRUE(session->resultsGridText().rows.empty());
-  EXPECT_EQ(session->pointsGridText().rows.size(), 7u);  // the points and the EOB row, no fitted values
-  EXPECT_EQ(session->pointsGridText().rows[0][5], "");
-  const std::vector<std::string> report = session->reportText();
+  EXPECT_EQ(state->lastFit(), nullptr);
+  EXPECT_TRUE(state->resultsGridText().rows.empty());
+  EXPECT_EQ(state->pointsGridText().rows.size(), 7u);  // the points and the EOB row, no fitted values
+  EXPECT_EQ(state->pointsGridText().rows[0][5], "");
+  const std::vector<std::string> report = state->reportText();
   EXPECT_EQ(report.back(), " Comp  dps at eob  sigma at eob");
 
   const std::size_t before = messages().size();
-  EXPECT_FALSE(session->saveDecayFileCommand());  // nothing to save, no dialog
+  EXPECT_FALSE(state->saveDecayFileCommand());  // nothing to save, no dialog
   EXPECT_EQ(messages().size(), before + 1);
   EXPECT_TRUE(prompter.recordsOf(Kind::SaveFile).empty());
 }
 
-TEST_F(SessionTest, SetUpMessages) {
+TEST_F(MorvelStateTest, SetUpMessages) {
   openSeries(writeSeries("setup", 6));
-  session->fields().energy = "661.66";
-  session->fields().delta = "1";
+  state->fields().energy = "661.66";
+  state->fields().delta = "1";
   struct Case {
     std::vector<std::string> halfLives;
     int unknown;
@@ -197,55 +197,55 @@ TEST_F(SessionTest, SetUpMessages) {
   };
   for (const auto& c : cases) {
     setComponents(c.halfLives, c.unknown);
-    session->fields().eob = c.eob;
+    state->fields().eob = c.eob;
     const std::size_t before = messages().size();
-    EXPECT_FALSE(session->plotTabSelected()) << c.message;
+    EXPECT_FALSE(state->plotTabSelected()) << c.message;
     ASSERT_GT(messages().size(), before) << c.message;
     EXPECT_NE(messages()[before].find(c.message), std::string::npos) << messages()[before];
-    EXPECT_EQ(session->lastFit(), nullptr);
+    EXPECT_EQ(state->lastFit(), nullptr);
   }
   // After a bad EOB no points stand from an older EOB.
-  EXPECT_TRUE(session->points().empty());
+  EXPECT_TRUE(state->points().empty());
 
   // Without "Decay" marked nothing is fitted and nothing is said.
-  session->fields().eob = "20240115080000";
-  session->fields().decay = false;
+  state->fields().eob = "20240115080000";
+  state->fields().decay = false;
   const std::size_t before = messages().size();
-  EXPECT_FALSE(session->plotTabSelected());
+  EXPECT_FALSE(state->plotTabSelected());
   EXPECT_EQ(messages().size(), before);
-  EXPECT_EQ(session->points().size(), 6u);
+  EXPECT_EQ(state->points().size(), 6u);
 }
 
-TEST_F(SessionTest, SaveDialogRules) {
+TEST_F(MorvelStateTest, SaveDialogRules) {
   openSeries(writeSeries("save", 6));
-  session->fields().energy = "661.66";
-  session->fields().delta = "1";
-  session->fields().eob = "20240115080000";
+  state->fields().energy = "661.66";
+  state->fields().delta = "1";
+  state->fields().eob = "20240115080000";
   setComponents({"10h"}, 0);
-  ASSERT_TRUE(session->plotTabSelected());
-  const fs::path out = orvane::testing::scratchFolder("decay-session", "save-out");
-  session->settings().saveAsDir = "/start/here";
+  ASSERT_TRUE(state->plotTabSelected());
+  const fs::path out = orvane::testing::scratchFolder("decay-state", "save-out");
+  state->settings().saveAsDir = "/start/here";
   // A name without ".dcy" writes nothing but moves the save-as folder.
   prompter.answerSaveFile(FileDialogAnswer{(out / "run.txt").string(), 2});
-  EXPECT_FALSE(session->saveDecayFileCommand());
+  EXPECT_FALSE(state->saveDecayFileCommand());
   EXPECT_EQ(prompter.recordsOf(Kind::SaveFile).back().dialog.folder, "/start/here");
-  EXPECT_EQ(session->settings().saveAsDir, out.string());
+  EXPECT_EQ(state->settings().saveAsDir, out.string());
   EXPECT_FALSE(fs::exists(out / "run.txt"));
   // Cancelling the comment writes nothing either.
   prompter.answerSaveFile(FileDialogAnswer{(out / "run.dcy").string(), 1}).answerText(std::nullopt);
-  EXPECT_FALSE(session->saveDecayFileCommand());
+  EXPECT_FALSE(state->saveDecayFileCommand());
   EXPECT_FALSE(fs::exists(out / "run.dcy"));
   // The dialog's proposed pattern is no name.
   prompter.answerSaveFile(FileDialogAnswer{(out / "*.dcy").string(), 1});
-  EXPECT_FALSE(session->saveDecayFileCommand());
+  EXPECT_FALSE(state->saveDecayFileCommand());
   EXPECT_FALSE(fs::exists(out / "*.dcy"));
   EXPECT_TRUE(prompter.problems().empty());
 }
 
-TEST_F(SessionTest, WorkbookOpensOnlyWhenGood) {
+TEST_F(MorvelStateTest, WorkbookOpensOnlyWhenGood) {
   openSeries(writeSeries("book", 6));
-  const std::size_t reports = session->dataSet().files.size();
-  const fs::path dir = orvane::testing::scratchFolder("decay-session", "books");
+  const std::size_t reports = state->dataSet().files.size();
+  const fs::path dir = orvane::testing::scratchFolder("decay-state", "books");
   testing::WorkbookWriter w;
   w.date(1, 4, testing::serialDay(2024, 1, 15));
   w.time(1, 5, 8.0 / 24.0);
@@ -261,24 +261,24 @@ TEST_F(SessionTest, WorkbookOpensOnlyWhenGood) {
   ASSERT_TRUE(bad.save(dir / "bad.xls"));
   ASSERT_TRUE(w.save(dir / "good.xls"));
 
-  session->fields().energy = "661.66";
+  state->fields().energy = "661.66";
   prompter.answerOpenFile(FileDialogAnswer{(dir / "bad.xls").string(), 1});
-  EXPECT_FALSE(session->openWorkbookCommand());
+  EXPECT_FALSE(state->openWorkbookCommand());
   EXPECT_NE(messages().back().find("row 4, column 2"), std::string::npos) << messages().back();
-  EXPECT_EQ(session->dataSet().files.size(), reports);
-  EXPECT_EQ(session->fields().energy, "661.66");
+  EXPECT_EQ(state->dataSet().files.size(), reports);
+  EXPECT_EQ(state->fields().energy, "661.66");
   EXPECT_EQ(prompter.recordsOf(Kind::OpenFile).back().dialog.filter, "Excel file(*.xls)|*.xls");
 
   prompter.answerOpenFile(FileDialogAnswer{(dir / "good.xls").string(), 1});
-  ASSERT_TRUE(session->openWorkbookCommand());
-  EXPECT_EQ(session->fields().energy, "0");
-  EXPECT_EQ(session->fields().delta, "1");
-  EXPECT_EQ(session->fields().eob, "20240115080000");
-  EXPECT_EQ(session->points().size(), 6u);
-  EXPECT_DOUBLE_EQ(session->points()[0].secondsFromEob, 7200.0);
+  ASSERT_TRUE(state->openWorkbookCommand());
+  EXPECT_EQ(state->fields().energy, "0");
+  EXPECT_EQ(state->fields().delta, "1");
+  EXPECT_EQ(state->fields().eob, "20240115080000");
+  EXPECT_EQ(state->points().size(), 6u);
+  EXPECT_DOUBLE_EQ(state->points()[0].secondsFromEob, 7200.0);
 }
 
-TEST_F(SessionTest, DataSetDialogList) {
+TEST_F(MorvelStateTest, DataSetDialogList) {
   const Series s = writeSeries("list", 3);
   // Fifty copies and one more: the 50th is added, then "Data >50", the rest is not.
   std::vector<std::string> names;

@@ -37,9 +37,9 @@ struct WindowFields {
 
 // The decay program's state and commands, apart from its windows: the data set, the decay points, the last fit and
 // the settings. Every message and question goes through the prompter; a command that is refused changes nothing.
-class MorvelSession {
+class MorvelState {
  public:
-  MorvelSession(Prompter& prompter, std::string systemDir);
+  MorvelState(Prompter& prompter, std::string systemDir);
 
   MorvelSettings& settings() { return settings_; }
   const MorvelSettings& settings() const { return settings_; }
