@@ -20,7 +20,8 @@ function(orvane_test)
   orvane_warnings(${T_NAME})
   target_compile_definitions(${T_NAME} PRIVATE
     ORVANE_SHARED_DIR="${ORVANE_SHARED_DIR}"
-    ORVANE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    ORVANE_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    ORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${T_NAME}
     PROPERTIES ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config"
     DISCOVERY_TIMEOUT 60)

@@ -21,8 +21,8 @@ std::string generalNumberText(float value);
 std::string trimmedNumberText(double value, int significantDigits = 15);
 
 // Print zones: each item of a print line starts at the next column of the form 1 + 14 k (k = 0, 1, 2, ...) after
-// the end of the text before it; the gap is filled with blanks. An item that ends exactly at a zone edge is
-// followed by the next zone, so items never touch.
+// the end of the text before it, and after the start of the item before it; the gap is filled with blanks (an item
+// that fills its zone exactly is followed straight by the next zone; an empty item still takes its zone).
 inline constexpr int kPrintZoneWidth = 14;
 
 class PrintLine {
@@ -39,6 +39,7 @@ class PrintLine {
   void padToNextZone();
   std::string text_;
   bool started_ = false;
+  std::size_t lastStart_ = 0;  // where the last item began
 };
 
 // One value line: every value in its general number text, each at the next print zone.

@@ -47,6 +47,8 @@ class WindowTable {
   void setRow(int row, const std::array<double, 4>& values, Order order);
   std::array<std::int32_t, 4> rowValues(int row, Order order) const;
 
+  bool operator==(const WindowTable&) const = default;
+
  private:
   std::array<WindowSlot, kRows> rows_{};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/window_table.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -52,7 +54,7 @@ struct FrontEndSettings {
   CalibrationPoint high{4000, 2000, 3.5};
   int manualPeakCount = 0;
   std::array<double, kManualPeakSlots> manualPeaks{};
-  std::array<std::array<int, 4>, kFormRows> formPos{};  // window layout: top, left, height, width per row
+  WindowTable formPos;  // window layout: top, left, height, width per row, in twips
   std::vector<std::string> fileNames;                   // selected spectra, base names in list order
 };
 

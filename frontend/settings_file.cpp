@@ -71,10 +71,7 @@ std::vector<std::string> settingsFileLines(const FrontEndSettings& s) {
     lines.push_back(formatPicture(channel, "00000.00 "));
   }
   lines.push_back("[form pos]");
-  for (const auto& row : s.formPos) {
-    lines.push_back(freeFormatLine(
-        {std::to_string(row[0]), std::to_string(row[1]), std::to_string(row[2]), std::to_string(row[3])}));
-  }
+  for (const auto& row : s.formPos.toLines(WindowTable::Order::TopLeftHeightWidth)) lines.push_back(row);
   lines.push_back("[file name]");
   for (const auto& name : s.fileNames) lines.push_back(name);
   return lines;
@@ -135,11 +132,19 @@ void readSettingsLines(const std::vector<std::string>& lines, FrontEndSettings& 
     }
   }
   if (r.seek("[form pos]")) {
-    for (auto& row : s.formPos) {
+    // A field that does not read keeps the value it had; the other fields of its row are still taken.
+    for (int row = 0; row < WindowTable::kRows; ++row) {
       const auto line = r.nextValueLine();
       if (!line) break;
       const auto numbers = numbersOf(*line);
-      for (std::size_t k = 0; k < row.size(); ++k) takeInteger(numbers, k, row[k]);
+      std::array<int, 4> values{};
+      const auto old = s.formPos.rowValues(row, WindowTable::Order::TopLeftHeightWidth);
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        values[k] = old[k];
+        takeInteger(numbers, k, values[k]);
+      }
+      s.formPos.setRow(row, {double(values[0]), double(values[1]), double(values[2]), double(values[3])},
+                       WindowTable::Order::TopLeftHeightWidth);
     }
   }
   if (r.seek("[file name]")) {

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <array>
 
+#include "common/window_table.h"
+
 class QWidget;
 
 namespace orvane::gui {
@@ -10,13 +12,8 @@ namespace orvane::gui {
 // Window positions are kept in the settings files in twips: 15 twips per pixel at 96 dots per inch.
 inline constexpr int kTwipsPerPixel = 15;
 
-// One stored window slot: top, left, height and width in twips, the order the settings rows use.
-struct TwipsRect {
-  int top = 0;
-  int left = 0;
-  int height = 0;
-  int width = 0;
-};
+// One stored window slot: top, left, height and width in twips, a row of the programs' window-position tables.
+using TwipsRect = orvane::WindowSlot;
 
 TwipsRect toTwips(const QRect& pixels);
 QRect toPixels(const TwipsRect& twips);

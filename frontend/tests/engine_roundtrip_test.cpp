@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "common/peak_report.h"
 #include "common/scripted_prompter.h"
 #include "common/text_file.h"
 #include "frontend/launch.h"
@@ -150,7 +151,7 @@ class SilentObserver : public LaunchObserver {
 };
 
 // Runs the launch for one file with the given output mode; returns the report's lines.
-std::vector<std::string> analyse(const fs::path& root, const Case& c, int outputMode) {
+std::vector<std::string> analyse(const fs::path& root, const Case& c, int outputMode, bool allChannels = false) {
   const fs::path spectra = root / "spectra", results = root / ("results" + std::to_string(outputMode)),
                  system = root / ("system" + std::to_string(outputMode));
   for (const auto& d : {spectra, results, system}) fs::create_directories(d);
@@ -159,6 +160,7 @@ std::vector<std::string> analyse(const fs::path& root, const Case& c, int output
   s.options[kRawDataOption] = outputMode;
   s.options[kEnergyCalibrationOption] = 1;  // the calibration of the file
   s.options[kDataFileTypeOption] = c.type;
+  if (allChannels) s.options[kCalAreaOption] = 1;
   ScriptedPrompter prompter;
   PosixEngineStarter starter;
   SteadyWaitClock clock;
@@ -235,6 +237,90 @@ TEST(EngineRoundTrip, EveryTypeReachesTheEngineWithItsCountsTimesDateAndCalibrat
     }
     EXPECT_GE(peaks, 1) << "the fixture's peaks at channels 300 and 651";
   }
+}
+
+// The shared report reader on the engine's real reports: the same spectrum analysed in mode 0 (header twice and the
+// channel listing) and mode 1 gives the same peaks and header, and a 16384-channel spectrum's five-digit positions
+// read as well as four-digit ones.
+TEST(EngineRoundTrip, RealReportsReadTheSameInModeZeroAndModeOne) {
+  if (kEngine == nullptr) GTEST_SKIP() << "the engine target quenbor is not part of this build";
+  const fs::path shared = ORVANE_SHARED_DIR;
+  struct Real {
+    const char* path;
+    int type;
+    const char* name;
+  };
+  const Real reals[] = {{"spectra/ograyspy/CCI0501-I.Chn", 1, "cci.chn"},
+                        {"spectra/interspec/Case_C_Petro.SPE", 8, "petro.spe"}};
+  for (const Real& real : reals) {
+    SCOPED_TRACE(real.path);
+    const fs::path source = shared / real.path;
+    if (!fs::exists(source)) GTEST_SKIP() << source << " is not there";
+    const Case c{real.type, real.name, testing::readFile(source)};
+    const spectra::ReadResult read = spectra::parseSpectrum(c.type, c.bytes, c.fileName);
+    ASSERT_TRUE(read.ok) << read.message;
+    const fs::path root = testing::scratchFolder(std::string("real-") + real.name);
+    PeakReport byMode[2];
+    for (int mode : {0, 1}) {
+      const auto lines = analyse(root, c, mode, true);
+      ASSERT_FALSE(lines.empty());
+      byMode[mode] = parsePeakReport(joinLinesCrLf(lines));
+    }
+    const PeakReport& full = byMode[0];
+    const PeakReport& brief = byMode[1];
+    ASSERT_FALSE(brief.peaks.empty());
+    ASSERT_EQ(full.peaks.size(), brief.peaks.size());
+    for (std::size_t i = 0; i < brief.peaks.size(); ++i) {
+      EXPECT_EQ(full.peaks[i].number, brief.peaks[i].number);
+      EXPECT_DOUBLE_EQ(full.peaks[i].area, brief.peaks[i].area);
+      EXPECT_DOUBLE_EQ(full.peaks[i].energy, brief.peaks[i].energy);
+    }
+    const spectra::Spectrum& sp = read.spectrum;
+    const double live = sp.liveTicks * 0.02;
+    for (const PeakReport* r : {&full, &brief}) {
+      ASSERT_TRUE(r->header.liveTime);
+      EXPECT_NEAR(*r->header.liveTime, live, 0.006);
+      ASSERT_TRUE(r->header.start) << r->header.dateProblem;
+      const DateParse d = parseCompactDate(sp.date, sp.time, CompactDate::DayMonthYear);
+      ASSERT_TRUE(d.value) << d.message;
+      EXPECT_EQ(*r->header.start, *d.value);
+    }
+    double highest = 0.0;
+    for (const PeakLine& p : brief.peaks) {
+      ASSERT_TRUE(p.rate);
+      EXPECT_NEAR(*p.rate, p.area / live, 1e-5 + 2e-4 * *p.rate) << p.number;
+      highest = std::max(highest, p.channel);
+    }
+    if (real.type == 1) {
+      EXPECT_GT(highest, 1000.0);
+    }
+  }
+}
+
+TEST(EngineRoundTrip, FiveDigitPositionsOfA16384ChannelSpectrumRead) {
+  if (kEngine == nullptr) GTEST_SKIP() << "the engine target quenbor is not part of this build";
+  spectra::Spectrum chn = spectra::resetSpectrum(1);
+  chn.counts.resize(16384);
+  for (int k = 0; k < 16384; ++k) {
+    const double x = k;
+    const double v = 60.0 + 30000.0 * std::exp(-0.5 * std::pow((x - 12000.4) / 3.0, 2)) +
+                     8000.0 * std::exp(-0.5 * std::pow((x - 15000.7) / 3.5, 2));
+    chn.counts[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(std::lround(v));
+  }
+  chn.liveTicks = 180000;
+  chn.realTicks = 180500;
+  chn.date = "03DEC251";
+  chn.time = "102030";
+  chn.calibration = {0.0, 0.2, 0.0};
+  const Case c{1, "wide.chn", spectra::encodeChn(chn).bytes};
+  const auto lines = analyse(testing::scratchFolder("real-wide"), c, 1, true);
+  const PeakReport r = parsePeakReport(joinLinesCrLf(lines));
+  ASSERT_EQ(r.peaks.size(), 2u);
+  EXPECT_NEAR(r.peaks[0].channel, 12000.4, 0.1);
+  EXPECT_NEAR(r.peaks[1].channel, 15000.7, 0.1);
+  EXPECT_NEAR(r.peaks[0].energy, 2400.08, 0.05);
+  EXPECT_NEAR(r.peaks[0].rate.value(), r.peaks[0].area / 3600.0, 1e-4 * *r.peaks[0].rate);
+  EXPECT_EQ(r.header.start.value(), (CivilDateTime{2025, 12, 3, 10, 20, 30}));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ FrontEndSettings everyFieldSet() {
   s.manualPeaks[0] = 1000.25;
   s.manualPeaks[1] = 1012.5;
   s.manualPeaks[2] = 1020.75;
-  for (int r = 0; r < kFormRows; ++r) s.formPos[static_cast<std::size_t>(r)] = {r * 15, r * 30 + 1, 4000 + r, 6000 - r};
+  for (int r = 0; r < kFormRows; ++r) s.formPos[r] = {r * 15, r * 30 + 1, 4000 + r, 6000 - r};
   s.fileNames = {"abc", "sample_2", "x"};
   return s;
 }

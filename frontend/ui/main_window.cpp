@@ -147,8 +147,7 @@ MainWindow::MainWindow(Prompter& prompter, EngineStarter& starter, WindowSetup s
 
   showSettings();
   showFolders();
-  const auto& place = settings_.formPos[0];
-  if (!gui::placeWindow(*this, gui::TwipsRect{place[0], place[1], place[2], place[3]})) {
+  if (!gui::placeWindow(*this, settings_.formPos[0])) {
     QSize size(kDefaultWidth, kDefaultHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 40));
@@ -530,8 +529,7 @@ void MainWindow::takeFolders() {
 }
 
 void MainWindow::rememberWindowPlace() {
-  const gui::TwipsRect slot = gui::windowSlot(*this);
-  settings_.formPos[0] = {slot.top, slot.left, slot.height, slot.width};
+  settings_.formPos[0] = gui::windowSlot(*this);
 }
 
 void MainWindow::optionClicked(int field, int value) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/fitcheck/peak_lines.h"
+#include "common/peak_report.h"
 
 namespace orvane::fitcheck {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tools/fitcheck/peak_lines.h"
+#include "common/peak_report.h"
 
 namespace orvane::fitcheck {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "tools/fitcheck/engine_run.h"
-#include "tools/fitcheck/peak_lines.h"
+#include "common/peak_report.h"
 #include "tools/fitcheck/synthetic_spectrum.h"
 
 namespace orvane::fitcheck {
@@ -26,7 +26,7 @@ MeasureResult measureScenario(const Measurement& m, const Scenario& scenario, in
       if (result.error.empty()) result.error = scenario.name + ": the engine refused a spectrum: " + error;
       continue;
     }
-    tallySpectrum(tally, scenario, prep.spectrum.truth, summarizeReport(report));
+    tallySpectrum(tally, scenario, prep.spectrum.truth, parsePeakReport(report));
   }
   return result;
 }

@@ -38,7 +38,7 @@ RealSpectrum examineRealSpectrum(const std::string& name, const std::vector<std:
     r.problem = "no report";
     return r;
   }
-  r.summary = summarizeReport(report);
+  r.summary = parsePeakReport(report);
   r.hits = findKnownLines(r.summary.peaks, r.scale);
   return r;
 }

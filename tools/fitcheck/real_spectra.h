@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/fitcheck/known_lines.h"
-#include "tools/fitcheck/peak_lines.h"
+#include "common/peak_report.h"
 
 namespace orvane::fitcheck {
 
@@ -18,7 +18,7 @@ struct RealSpectrum {
   int channels = 0;
   EnergyScale scale;
   double e0 = 0.0;
-  ReportSummary summary;
+  PeakReport summary;
   std::vector<LineHit> hits;
 };
 

@@ -67,7 +67,7 @@ PeakStats& groupFor(Groups<PeakStats>& groups, const std::string& name) {
 }
 
 void tallySpectrum(ScenarioTally& tally, const Scenario& scenario, const std::vector<TruePeak>& truth,
-                   const ReportSummary& report) {
+                   const PeakReport& report) {
   ++tally.spectra;
   const std::vector<PeakLine>& reported = report.peaks;
   const Matching m = matchPeaks(truth, reported);

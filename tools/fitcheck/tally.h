@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tools/fitcheck/matching.h"
-#include "tools/fitcheck/peak_lines.h"
+#include "common/peak_report.h"
 #include "tools/fitcheck/scenarios.h"
 #include "tools/fitcheck/statistics.h"
 
@@ -61,7 +61,7 @@ struct ScenarioTally {
 
 // Adds one analysed spectrum of `scenario`: `truth` holds its true peaks in the scenario's order.
 void tallySpectrum(ScenarioTally& tally, const Scenario& scenario, const std::vector<TruePeak>& truth,
-                   const ReportSummary& report);
+                   const PeakReport& report);
 
 // The group of that name, appended when new.
 PeakStats& groupFor(Groups<PeakStats>& groups, const std::string& name);

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "tools/fitcheck/tests/report_builder.h"
+#include "common/testing/report_builder.h"
 
 namespace orvane::fitcheck {
 namespace {
 
-using testing::ReportBuilder;
+using orvane::testing::ReportBuilder;
 
 // Two doublets of 1000 + 300 counts at channels 100/104 and 300/304.
 Scenario twoDoublets() {
@@ -44,7 +44,7 @@ TEST(Tally, ResolvedDoubletsSplitPeaksAndFalsePeaks) {
   r.peak(4, 301.0, 1250, 295, 310, 40);
   r.peak(5, 500.0, 90, 495, 505, 30);
   ScenarioTally t;
-  tallySpectrum(t, s, truthOf(s), summarizeReport(r.text()));
+  tallySpectrum(t, s, truthOf(s), parsePeakReport(r.text()));
   EXPECT_EQ(t.spectra, 1);
   EXPECT_EQ(t.doublets, 2);
   EXPECT_EQ(t.resolved, 1);
@@ -80,7 +80,7 @@ TEST(Tally, PeaksBelowTenErrorsCountOnlyInTheOverallPull) {
   ReportBuilder r;
   r.peak(1, 100.1, 130, 95, 105, 15);  // 100 / 15 < 10 errors
   ScenarioTally t;
-  tallySpectrum(t, s, truthOf(s), summarizeReport(r.text()));
+  tallySpectrum(t, s, truthOf(s), parsePeakReport(r.text()));
   EXPECT_EQ(t.all.pullAll.count(), 1);
   EXPECT_NEAR(t.all.pullAll.values()[0], 2.0, 1e-9);
   EXPECT_EQ(t.all.pullStrong.count(), 0);
