@@ -58,6 +58,16 @@ void scaleLabel(PlotSurface& s, const PlotScale& scale, const ViewState& v, doub
   s.text(x, top, text);
 }
 
+// Header texts starting at x one under the other, moved left together when the widest would pass the right edge
+// of the plot area.
+void headerTexts(PlotSurface& s, const PlotScale& scale, double x,
+                 const std::vector<std::pair<double, std::string>>& texts) {
+  double widest = 0.0;
+  for (const auto& t : texts) widest = std::max(widest, s.textWidth(t.second));
+  const double left = std::max(scale.left + s.pixelWidth(), std::min(x, scale.right - widest - 2.0 * s.pixelWidth()));
+  for (const auto& [y, text] : texts) s.text(left, y, text);
+}
+
 void drawChannelAxis(PlotSurface& s, const PlotScale& scale, const ViewState& v) {
   s.line(v.viewLeft, kAxisY, v.viewRight, kAxisY);
   const long step = std::max(1L, static_cast<long>(roundHalfEven(v.viewWidth / 4.0)));
@@ -117,6 +127,7 @@ std::string dateTimeText(const LoadedSpectrum& spectrum) {
 }
 
 std::string energyText(double energy, double step) {
+  if (std::fabs(energy) < step * 1e-6) energy = 0.0;  // no "-0" from a sum that lands just below zero
   const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
   char text[48];
   std::snprintf(text, sizeof text, "%.*f", decimals, energy);
@@ -230,9 +241,10 @@ void drawPlot(PlotSurface& s, const PlotData& data) {
   s.setColour(plot_colour::kScale);
   const double x1 = v.viewLeft + (v.viewRight - v.viewLeft) / 4.0;
   const double x3 = v.viewLeft + 3.0 * (v.viewRight - v.viewLeft) / 4.0;
-  s.text(x1, kScreenDateY, "Date     : " + dateTimeText(data.spectrum));
-  s.text(x1, kScreenCommentY, "Comment  : " + data.spectrum.comment);
-  s.text(x3, kScreenLiveY, liveText(data.spectrum));
+  headerTexts(s, scale, x1,
+              {{kScreenDateY, "Date     : " + dateTimeText(data.spectrum)},
+               {kScreenCommentY, "Comment  : " + data.spectrum.comment}});
+  headerTexts(s, scale, x3, {{kScreenLiveY, liveText(data.spectrum)}});
 }
 
 void drawCursor(PlotSurface& s, const ViewState& v) {
@@ -314,11 +326,13 @@ void drawPagePlot(PlotSurface& s, const PlotData& data) {
   s.setColour(kInk);
   const double x1 = v.viewLeft + (v.viewRight - v.viewLeft) / 4.0;
   const double x3 = v.viewLeft + 3.0 * (v.viewRight - v.viewLeft) / 4.0;
-  s.text(x1, 1120.0, "Date     : " + dateTimeText(data.spectrum));
-  s.text(x1, 1080.0, "Comment  : " + data.spectrum.comment);
-  s.text(x3, 1040.0, liveText(data.spectrum));
-  s.text(x3, 1000.0, "Mca : " + std::to_string(data.spectrum.mcaNumber));
-  s.text(x3, 960.0, "Seg : " + std::to_string(data.spectrum.segmentNumber));
+  headerTexts(s, scale, x1,
+              {{1120.0, "Date     : " + dateTimeText(data.spectrum)},
+               {1080.0, "Comment  : " + data.spectrum.comment}});
+  headerTexts(s, scale, x3,
+              {{1040.0, liveText(data.spectrum)},
+               {1000.0, "Mca : " + std::to_string(data.spectrum.mcaNumber)},
+               {960.0, "Seg : " + std::to_string(data.spectrum.segmentNumber)}});
 
   const auto marks = energyAxisMarks(data.calibration, v.viewLeft, v.viewRight);
   if (marks.empty()) return;
@@ -332,13 +346,16 @@ void drawPagePlot(PlotSurface& s, const PlotData& data) {
   centredLabel(s, scale, (v.viewLeft + v.viewRight) / 2.0, kEnergyTitleY, "ENERGY(keV)");
 }
 
-std::string printHeaderLine(const LoadedSpectrum& spectrum) {
+std::vector<std::string> printHeaderLines(const LoadedSpectrum& spectrum, std::size_t columns) {
+  const std::string date = "Date: " + dateTimeText(spectrum);
+  const std::string live = "Live: " + generalNumberText(static_cast<double>(spectrum.liveSeconds)) + "sec";
   PrintLine line;
-  line.item("Lumeck ");
-  line.item("File Name: " + spectrum.path);
-  line.item("Date: " + dateTimeText(spectrum));
-  line.item("Live: " + generalNumberText(static_cast<double>(spectrum.liveSeconds)) + "sec");
-  return line.text();
+  line.item("Lumeck ").item("File Name: " + spectrum.path).item(date).item(live);
+  if (line.text().size() <= columns) return {line.text()};
+  PrintLine first, second;
+  first.item("Lumeck ").item("File Name: " + spectrum.path);
+  second.skipZone().item(date).item(live);
+  return {first.text(), second.text()};
 }
 
 }  // namespace orvane::viewer

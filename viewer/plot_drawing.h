@@ -56,9 +56,10 @@ void drawTrace(PlotSurface& surface, const PlotData& data, int first, int last, 
 void drawPagePlot(PlotSurface& surface, const PlotData& data);
 inline constexpr double kPageBottom = -330.0;
 
-// The header line of the printed page, in print zones: "Lumeck ", "File Name: " path, "Date: " date "-" time,
-// "Live: " seconds "sec".
-std::string printHeaderLine(const LoadedSpectrum& spectrum);
+// The header of the printed page, in print zones: "Lumeck ", "File Name: " path, "Date: " date "-" time,
+// "Live: " seconds "sec". One line when it fits `columns` characters, else the date and live time go on a second
+// line, so a long path does not push them off the page.
+std::vector<std::string> printHeaderLines(const LoadedSpectrum& spectrum, std::size_t columns);
 
 // Energy-axis marks for a view: a round step (1, 2 or 5 times a power of ten) giving about six marks, each mark's
 // energy and its channel. Empty when the energies of the view are not finite or do not rise from left to right.

@@ -252,6 +252,16 @@ TEST_F(Plot, PrintedPage) {
   }
   EXPECT_FALSE(s.callsOf(Kind::LineTo).empty());
 
+  // On a narrow page the long comment moves left rather than running off the plot.
+  spectrum.comment = std::string(63, 'x');
+  RecordingSurface narrow(700, 900);
+  drawPagePlot(narrow, data());
+  const double right = narrow.calls()[0].x2;
+  for (const auto& t : narrow.callsOf(Kind::Text)) {
+    EXPECT_LE(t.x1 + narrow.textWidth(t.text), right) << t.text;
+    EXPECT_NE(t.text, "-0");
+  }
+
   calibration.reset();  // no energies: no energy axis
   RecordingSurface plain(2000, 1400);
   drawPagePlot(plain, data());
@@ -261,8 +271,13 @@ TEST_F(Plot, PrintedPage) {
 TEST_F(Plot, PrintHeaderInPrintZones) {
   spectrum.path = "/d/a.chn";
   spectrum.liveSeconds = 5000;
-  EXPECT_EQ(printHeaderLine(spectrum),
-            "Lumeck        File Name: /d/a.chn         Date: 2005/12/06-134813     Live:  5000 sec");
+  EXPECT_EQ(printHeaderLines(spectrum, 88),
+            std::vector<std::string>{
+                "Lumeck        File Name: /d/a.chn         Date: 2005/12/06-134813     Live:  5000 sec"});
+  spectrum.path = "/work/shared/spectra/ograyspy/CCI0501-I.Chn";
+  EXPECT_EQ(printHeaderLines(spectrum, 88),
+            (std::vector<std::string>{"Lumeck        File Name: /work/shared/spectra/ograyspy/CCI0501-I.Chn",
+                                      "              Date: 2005/12/06-134813     Live:  5000 sec"}));
 }
 
 }  // namespace
