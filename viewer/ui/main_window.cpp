@@ -1,6 +1,7 @@
 #include "viewer/ui/main_window.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -121,7 +122,7 @@ QWidget* MainWindow::buildCentre() {
   commandLine_->setReadOnly(true);
   commandLine_->setFocusPolicy(Qt::ClickFocus);
   commandLine_->setFont(gui::fixedPitchFont(10));
-  commandLine_->setMinimumWidth(QFontMetrics(commandLine_->font()).horizontalAdvance(QString(40, QChar('0'))));
+  commandLine_->setMinimumWidth(QFontMetrics(commandLine_->font()).horizontalAdvance(QString(36, QChar('0'))));
 
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(commandLine_, 1);
@@ -135,6 +136,8 @@ QWidget* MainWindow::buildCentre() {
     auto* b = new QPushButton(name == QStringLiteral("Lin/Log") ? QStringLiteral("Lin") : name);
     b->setFocusPolicy(Qt::NoFocus);  // the plot keeps the keyboard
     b->setAutoDefault(false);
+    // Narrow buttons, so that a small window keeps its plot.
+    b->setFixedWidth(std::max(44, b->fontMetrics().horizontalAdvance(QStringLiteral("Ycnt")) + 20));
     connect(b, &QPushButton::clicked, this, [this, c = command] { viewCommand(c); });
     bottom->addWidget(b);
     buttons_[name] = b;
