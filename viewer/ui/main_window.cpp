@@ -179,6 +179,7 @@ void MainWindow::storePlacement(const QWidget& window, int row) {
 }
 
 void MainWindow::redrawAll() {
+  showScaleButtons();
   plot_->redrawPlot();
   showReadout();
 }

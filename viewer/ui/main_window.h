@@ -55,7 +55,7 @@ class MainWindow : public QMainWindow {
   DataInformationWindow* dataInformation() const { return dataInformation_; }
   const CalibrationTexts& calibrationTexts() const { return calibrationTexts_; }
 
-  // Redraws the whole plot (after a change made to the session from outside).
+  // Redraws the whole plot and sets the scale buttons (after a change made to the session from outside).
   void redrawAll();
 
  public slots:
