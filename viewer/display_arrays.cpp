@@ -1,6 +1,7 @@
 #include "viewer/display_arrays.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/rounding.h"
@@ -8,37 +9,52 @@
 namespace orvane::viewer {
 namespace {
 
-// The counts with reads guarded: peak marks only read inside 0 .. N-1, but the helpers check anyway.
+// Reads of the counts for the peak marks, as 64-bit numbers; a channel outside the spectrum reads as 0 (the scan
+// never asks for one, but the flank walks are checked against the ends anyway).
 class Counts {
  public:
-  explicit Counts(const std::vector<std::int32_t>& c) : c_(c), n_(static_cast<long>(c.size())) {}
+  explicit Counts(const std::vector<std::int32_t>& c) : c_(c.data()), n_(static_cast<long>(c.size())) {}
   long size() const { return n_; }
-  std::int64_t operator[](long i) const { return i >= 0 && i < n_ ? c_[static_cast<std::size_t>(i)] : 0; }
+  std::int64_t operator[](long i) const { return i >= 0 && i < n_ ? c_[i] : 0; }
 
+  // D(i) for i in 2 .. N - 3.
   double slope(long i) const {
-    return static_cast<double>((*this)[i + 1] - (*this)[i - 1] + 2 * ((*this)[i + 2] - (*this)[i - 2])) / 10.0;
+    return static_cast<double>(std::int64_t{c_[i + 1]} - c_[i - 1] + 2 * (std::int64_t{c_[i + 2]} - c_[i - 2])) /
+           10.0;
   }
+  // The filter test for j in 3 .. N - 4.
   bool significant(long j) const {
-    const std::int64_t outer = (*this)[j - 3] + (*this)[j + 3], inner = (*this)[j - 1] + (*this)[j + 1];
-    const std::int64_t centre = (*this)[j];
+    const std::int64_t outer = std::int64_t{c_[j - 3]} + c_[j + 3], inner = std::int64_t{c_[j - 1]} + c_[j + 1];
+    const std::int64_t centre = c_[j];
     const double filter = static_cast<double>(5 * outer - 3 * inner - 4 * centre);
+    if (filter >= 0.0) return false;
     const double variance = static_cast<double>(25 * outer + 9 * inner + 16 * centre);
     if (variance < 0.0) return false;  // negative counts: no statistics to judge by
     return filter < -2.5 * std::sqrt(variance);
   }
 
  private:
-  const std::vector<std::int32_t>& c_;
+  const std::int32_t* c_;
   long n_;
 };
 
 }  // namespace
 
+std::int32_t logHeightOf(std::int32_t count) {
+  return count >= 1 ? static_cast<std::int32_t>(roundHalfEven(200.0 * std::log(count) / std::log(10.0))) : -15;
+}
+
 std::vector<std::int32_t> logHeights(const std::vector<std::int32_t>& counts) {
+  // Most channels hold few counts: their heights come from a table made once, the logarithm is taken for the rest.
+  static const std::array<std::int32_t, 4096> kSmall = [] {
+    std::array<std::int32_t, 4096> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) table[c] = logHeightOf(static_cast<std::int32_t>(c));
+    return table;
+  }();
   std::vector<std::int32_t> h(counts.size());
   for (std::size_t i = 0; i < counts.size(); ++i) {
-    h[i] = counts[i] >= 1 ? static_cast<std::int32_t>(roundHalfEven(200.0 * std::log(counts[i]) / std::log(10.0)))
-                          : -15;
+    const std::int32_t c = counts[i];
+    h[i] = c <= 0 ? -15 : c < 4096 ? kSmall[static_cast<std::size_t>(c)] : logHeightOf(c);
   }
   return h;
 }
@@ -53,9 +69,11 @@ std::vector<double> peakMarks(const std::vector<std::int32_t>& countVector) {
   int run = 0;
   double largest = 0.0, smallest = 0.0;
   bool turn = false;
+  double d = n >= 17 ? c.slope(9) : 0.0;
   for (long j = 10; j <= n - 7; ++j) {
     const bool significant = c.significant(j);
-    const double d = c.slope(j), before = c.slope(j - 1);
+    const double before = d;
+    d = c.slope(j);
     if (significant) {
       ++run;
       largest = std::max(largest, d);

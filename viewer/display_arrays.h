@@ -28,6 +28,7 @@ struct DisplayArrays {
 DisplayArrays prepareDisplay(const std::vector<std::int32_t>& counts);
 
 std::vector<std::int32_t> logHeights(const std::vector<std::int32_t>& counts);
+std::int32_t logHeightOf(std::int32_t count);
 
 // The automatic peak marks: a smoothed first derivative D(i) = (c[i+1] - c[i-1] + 2 (c[i+2] - c[i-2])) / 10 and a
 // second-difference filter f(j) = 5 (c[j-3] + c[j+3]) - 3 (c[j-1] + c[j+1]) - 4 c[j] that is significant below

@@ -32,6 +32,13 @@ TEST(LogHeights, TableOfCounts) {
   const std::vector<std::int32_t> counts = {0, -5, 1, 10, 1000000, std::numeric_limits<std::int32_t>::max(), 2};
   const std::vector<std::int32_t> expected = {-15, -15, 0, 200, 1200, 1866, 60};
   EXPECT_EQ(logHeights(counts), expected);
+  // The table of small counts gives what the logarithm gives, on both sides of its end.
+  std::vector<std::int32_t> range(6000);
+  for (std::size_t i = 0; i < range.size(); ++i) range[i] = static_cast<std::int32_t>(i);
+  const auto heights = logHeights(range);
+  for (std::size_t i = 1; i < range.size(); ++i) {
+    ASSERT_EQ(heights[i], static_cast<std::int32_t>(std::nearbyint(200.0 * std::log10(static_cast<double>(i))))) << i;
+  }
 }
 
 TEST(PeakMarks, ASyntheticPeakWithFlanksAndBackgrounds) {

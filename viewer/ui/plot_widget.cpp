@@ -34,12 +34,35 @@ void PlotWidget::drawImage() {
   ++plotDrawings_;
 }
 
-void PlotWidget::paintEvent(QPaintEvent*) {
+QRect PlotWidget::cursorStrip() const {
+  const ViewState& v = session_.view();
+  if (v.cursor < v.viewLeft || v.cursor > v.viewRight) return {};
+  const PlotScale s = plotScale(v);
+  const double x = (v.cursor + 0.5 - s.left) / (s.right - s.left) * width();
+  return QRect(static_cast<int>(x) - 3, 0, 7, height());
+}
+
+void PlotWidget::redrawCursor() {
+  const QRect now = cursorStrip();
+  if (!imageValid_ || drawnCursor_.isEmpty() || now.isEmpty()) {
+    update();
+    return;
+  }
+  update(drawnCursor_);
+  update(now);
+}
+
+void PlotWidget::paintEvent(QPaintEvent* event) {
   if (!imageValid_ || image_.size() != size() * devicePixelRatioF()) drawImage();
   QPainter painter(this);
-  painter.drawImage(QPointF(0, 0), image_);
+  // Only the part asked for: a cursor move repaints two narrow strips of the kept image.
+  const QRect area = event->rect();
+  const qreal ratio = image_.devicePixelRatio();
+  painter.drawImage(QRectF(area), image_,
+                    QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
   gui::PainterSurface surface(painter, QRectF(rect()));
   session_.drawCursor(surface);
+  drawnCursor_ = cursorStrip();
 }
 
 double PlotWidget::channelAt(double pixelX) const {

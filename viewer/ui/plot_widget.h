@@ -23,8 +23,8 @@ class PlotWidget : public QWidget {
 
   // Draws the whole plot into the kept image and repaints.
   void redrawPlot();
-  // Repaints the kept image with the cursor at its new place.
-  void redrawCursor() { update(); }
+  // Repaints the strips of the old and the new cursor line from the kept image, with the cursor at its new place.
+  void redrawCursor();
 
   // Drawn after the plot into the kept image (hand-set area windows and the like).
   void setOverlay(std::function<void(PlotSurface&)> overlay) { overlay_ = std::move(overlay); }
@@ -51,11 +51,14 @@ class PlotWidget : public QWidget {
 
  private:
   void drawImage();
+  // The pixel strip around the cursor line as the view now places it (empty when the cursor is out of view).
+  QRect cursorStrip() const;
 
   ViewerSession& session_;
   std::function<void(PlotSurface&)> overlay_;
   QImage image_;
   bool imageValid_ = false;
+  QRect drawnCursor_;  // where the cursor line was last painted
   int plotDrawings_ = 0;
 };
 
