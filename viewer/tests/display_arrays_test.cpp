@@ -20,6 +20,12 @@ std::vector<std::int32_t> spectrumWith(int n, double background, std::vector<std
   return c;
 }
 
+// The smoothed derivative, for checking a fixture.
+struct Slopes {
+  const std::vector<std::int32_t>& c;
+  double slope(std::size_t i) const { return (c[i + 1] - c[i - 1] + 2.0 * (c[i + 2] - c[i - 2])) / 10.0; }
+};
+
 std::vector<int> peakChannels(const std::vector<double>& marks) {
   std::vector<int> out;
   for (std::size_t i = 0; i < marks.size(); ++i) {
@@ -62,20 +68,17 @@ TEST(PeakMarks, ASyntheticPeakWithFlanksAndBackgrounds) {
   EXPECT_EQ(marks[900], peak_mark::kNone);
 }
 
-TEST(PeakMarks, FlatTopWithEqualSlopesSetsNoBrokenMark) {
-  // A flat top of eight channels: where the derivative is 0 on two neighbours the slope interpolation has a zero
-  // denominator; no mark is set there, and every mark is a finite number.
-  std::vector<std::int32_t> counts(256, 100);
-  const std::int32_t shape[] = {400, 1500, 5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000, 1500, 400};
-  for (std::size_t k = 0; k < std::size(shape); ++k) counts[120 + k] = shape[k];
+TEST(PeakMarks, EqualSlopesAtATurnSetNoMark) {
+  // At channel 22 the run's turn comes with D(21) = D(22): the interpolation's denominator is 0. No mark is set there
+  // (instead of an infinite or undefined one), and every mark is a finite number.
+  std::vector<std::int32_t> counts(40, 100);
+  const std::int32_t shape[] = {3300, 6500, 300, 1700, 100, 1700, 1700};
+  for (std::size_t k = 0; k < std::size(shape); ++k) counts[16 + k] = shape[k];
+  const Slopes check{counts};
+  ASSERT_EQ(check.slope(21), check.slope(22));
   const auto marks = peakMarks(counts);
-  for (std::size_t i = 0; i < marks.size(); ++i) {
-    ASSERT_TRUE(std::isfinite(marks[i])) << i;
-    if (marks[i] > peak_mark::kPeakAbove) {
-      EXPECT_NEAR(marks[i], static_cast<double>(i), 1.5) << i;
-    }
-  }
-  EXPECT_FALSE(peakChannels(marks).empty());
+  for (std::size_t i = 0; i < marks.size(); ++i) ASSERT_TRUE(std::isfinite(marks[i])) << i;
+  EXPECT_LE(marks[22], peak_mark::kPeakAbove);
 }
 
 TEST(PeakMarks, APeakNearTheLastChannelStaysInside) {
