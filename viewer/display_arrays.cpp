@@ -19,8 +19,7 @@ class Counts {
 
   // D(i) for i in 2 .. N - 3.
   double slope(long i) const {
-    return static_cast<double>(std::int64_t{c_[i + 1]} - c_[i - 1] + 2 * (std::int64_t{c_[i + 2]} - c_[i - 2])) /
-           10.0;
+    return static_cast<double>(std::int64_t{c_[i + 1]} - c_[i - 1] + 2 * (std::int64_t{c_[i + 2]} - c_[i - 2])) / 10.0;
   }
   // The filter test for j in 3 .. N - 4.
   bool significant(long j) const {
@@ -149,7 +148,8 @@ void colourNuclideLines(std::vector<std::uint8_t>& colour, const std::vector<Gam
     const auto k = calibration.channelOf(line.energy);
     if (!k || *k + 6 > n - 1) continue;
     const auto value = static_cast<std::uint8_t>(lineColour(line.intensity));
-    for (long i = std::max(1L, static_cast<long>(*k) - 7); i <= *k + 6; ++i) colour[static_cast<std::size_t>(i)] = value;
+    for (long i = std::max(1L, static_cast<long>(*k) - 7); i <= *k + 6; ++i)
+      colour[static_cast<std::size_t>(i)] = value;
   }
 }
 

@@ -165,7 +165,8 @@ void drawTrace(PlotSurface& s, const PlotData& data, int first, int last, std::o
     int c = plot_colour::kTrace;
     if (fixedColour) {
       c = *fixedColour;
-    } else if (static_cast<std::size_t>(x) < data.display.colour.size() && data.display.colour[static_cast<std::size_t>(x)]) {
+    } else if (static_cast<std::size_t>(x) < data.display.colour.size() &&
+               data.display.colour[static_cast<std::size_t>(x)]) {
       c = data.display.colour[static_cast<std::size_t>(x)];
     }
     if (c != current) {
@@ -262,8 +263,8 @@ std::string cursorReadout(const PlotData& data) {
   const char markChar = mark > 10.0 ? '*' : mark > 5.0 ? '-' : mark > 1.0 ? '_' : ' ';
   const std::int32_t count = i < data.spectrum.counts.size() ? data.spectrum.counts[i] : 0;
   return std::string("ch:") + markChar + rightAligned(formatPicture(c, "####0"), 5) + "(" +
-         rightAligned(formatPicture(data.calibration.energyOf(c), "####0.0"), 6) + "keV)" + " c:" +
-         rightAligned(formatPicture(count, "#####0"), 8);
+         rightAligned(formatPicture(data.calibration.energyOf(c), "####0.0"), 6) + "keV)" +
+         " c:" + rightAligned(formatPicture(count, "#####0"), 8);
 }
 
 std::vector<std::string> linearScaleLabels(int exponent) {
@@ -327,8 +328,7 @@ void drawPagePlot(PlotSurface& s, const PlotData& data) {
   const double x1 = v.viewLeft + (v.viewRight - v.viewLeft) / 4.0;
   const double x3 = v.viewLeft + 3.0 * (v.viewRight - v.viewLeft) / 4.0;
   headerTexts(s, scale, x1,
-              {{1120.0, "Date     : " + dateTimeText(data.spectrum)},
-               {1080.0, "Comment  : " + data.spectrum.comment}});
+              {{1120.0, "Date     : " + dateTimeText(data.spectrum)}, {1080.0, "Comment  : " + data.spectrum.comment}});
   headerTexts(s, scale, x3,
               {{1040.0, liveText(data.spectrum)},
                {1000.0, "Mca : " + std::to_string(data.spectrum.mcaNumber)},

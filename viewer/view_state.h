@@ -16,7 +16,7 @@ struct ViewState {
   int viewRight = 16384;
   int viewWidth = 8192;
   int yMode = kLogarithmic;
-  int yExponent = 10;               // linear full scale is 2 to this power counts
+  int yExponent = 10;                      // linear full scale is 2 to this power counts
   float linearFactor = 1200.0f / 1024.0f;  // plot units per count in linear mode
   int plotMode = kLine;
   int nuclideRoi = -1;  // -1 off, 1 on

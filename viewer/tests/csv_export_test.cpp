@@ -1,11 +1,12 @@
 // The CSV export: its bytes, counts wider than the field written whole, and a file that cannot be written.
+#include "viewer/csv_export.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "common/scripted_prompter.h"
 #include "common/testing/scratch_files.h"
-#include "viewer/csv_export.h"
 #include "viewer/viewer_session.h"
 
 namespace orvane::viewer {
@@ -30,15 +31,17 @@ TEST(CsvExport, Bytes) {
   ASSERT_TRUE(saveCsvFile((dir / "a.csv").string(), sample()).ok);
   EXPECT_EQ(testing::readFile(dir / "a.csv"),
             "FILE NAME : /data/spectra/Cs137.chn\r\n"
-            "Comment   : " + std::string(63, 'c') + "\r\n"
-            "Date      : 06DEC05 - 13:48:13\r\n"
-            "Meas. Time: 1800 sec\r\n"
-            "     0,      0\r\n"
-            "     1,      7\r\n"
-            "     2,     -3\r\n"
-            "     3,1234567\r\n"
-            "     4,12345678\r\n"
-            "     5,    123\r\n");
+            "Comment   : " +
+                std::string(63, 'c') +
+                "\r\n"
+                "Date      : 06DEC05 - 13:48:13\r\n"
+                "Meas. Time: 1800 sec\r\n"
+                "     0,      0\r\n"
+                "     1,      7\r\n"
+                "     2,     -3\r\n"
+                "     3,1234567\r\n"
+                "     4,12345678\r\n"
+                "     5,    123\r\n");
 }
 
 TEST(CsvExport, ThroughTheSaveDialog) {

@@ -1,10 +1,10 @@
 // Log heights, the automatic peak marks and the nuclide colouring of the plot.
+#include "viewer/display_arrays.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "viewer/display_arrays.h"
 
 namespace orvane::viewer {
 namespace {
@@ -111,7 +111,7 @@ TEST(PeakMarks, ShortAndEmptySpectra) {
 }
 
 TEST(NuclideColouring, IntensityThresholds) {
-  const std::pair<double, int> cases[] = {{0.5, 0},  {1.0, 0},   {1.5, 10},  {10.0, 10}, {10.5, 14},
+  const std::pair<double, int> cases[] = {{0.5, 0},   {1.0, 0},   {1.5, 10},  {10.0, 10}, {10.5, 14},
                                           {30.5, 11}, {70.0, 11}, {70.5, 13}, {80.5, 12}, {100.0, 12}};
   for (const auto& [intensity, colour] : cases) EXPECT_EQ(lineColour(intensity), colour) << intensity;
 }

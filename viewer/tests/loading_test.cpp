@@ -99,10 +99,9 @@ TEST(Loading, ChnWithoutTrailerHasNoCalibrationAndNoComment) {
 
 TEST(FormatDate, TableOfCases) {
   const std::pair<const char*, const char*> cases[] = {
-      {"06DEC051", "2005/12/06"}, {"06DEC98 ", "1998/12/06"}, {"06DEC05 ", "2005/12/06"},
-      {"19Jan990", "1999/01/19"}, {"06APR06 ", "2006/04/06"}, {"29feb001", "2000/02/29"},
-      {"01JAN59 ", "2059/01/01"}, {"01JAN60 ", "1960/01/01"}, {"31FEB051", "31/FEB/2005"},
-      {"xxQQQ051", "xx/QQQ/2005"}, {"        ", ""},           {"", ""},
+      {"06DEC051", "2005/12/06"},  {"06DEC98 ", "1998/12/06"},  {"06DEC05 ", "2005/12/06"}, {"19Jan990", "1999/01/19"},
+      {"06APR06 ", "2006/04/06"},  {"29feb001", "2000/02/29"},  {"01JAN59 ", "2059/01/01"}, {"01JAN60 ", "1960/01/01"},
+      {"31FEB051", "31/FEB/2005"}, {"xxQQQ051", "xx/QQQ/2005"}, {"        ", ""},           {"", ""},
   };
   for (const auto& [date, text] : cases) EXPECT_EQ(formatDate(date), text) << '"' << date << '"';
 }

@@ -94,9 +94,10 @@ TEST(OrvaneSpectrum, CsvAndFailures) {
   EXPECT_NE(r.err.find("nothing.chn"), std::string::npos) << r.err;
 
   testing::writeFile(dir / "x.asc", "x");
-  for (const CommandArgs& bad : {CommandArgs{"info", (dir / "x.asc").string()}, CommandArgs{"info"},
-                                 CommandArgs{"csv", file}, CommandArgs{"draw", file},
-                                 CommandArgs{"info", file, "--type", "9"}, CommandArgs{"info", file, "--energy", "x"}}) {
+  for (const CommandArgs& bad :
+       {CommandArgs{"info", (dir / "x.asc").string()}, CommandArgs{"info"}, CommandArgs{"csv", file},
+        CommandArgs{"draw", file}, CommandArgs{"info", file, "--type", "9"},
+        CommandArgs{"info", file, "--energy", "x"}}) {
     r = run(bad);
     EXPECT_NE(r.status, 0) << bad[0];
     EXPECT_FALSE(r.err.empty()) << bad[0];

@@ -1,12 +1,13 @@
 // What the plot draws, asserted on a recording surface: axes and labels in both vertical modes, the trace with its
 // grouping, the header lines, the cursor and its read-out, and the printed page with its energy axis.
+#include "viewer/plot_drawing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "common/recording_surface.h"
-#include "viewer/plot_drawing.h"
 
 namespace orvane::viewer {
 namespace {
@@ -78,7 +79,8 @@ TEST_F(Plot, AxesLabelsAndHeaderInLogarithmicMode) {
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const DrawCall& c) {
     return c.x1 == 1536 && c.y1 == -30 && c.x2 == 2560 && c.y2 == -30 && c.colour == 12;
   }));
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const DrawCall& c) { return c.y1 == c.y2 && c.y1 == 1200; }), 1);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const DrawCall& c) { return c.y1 == c.y2 && c.y1 == 1200; }),
+            1);
 }
 
 TEST_F(Plot, LinearScaleLabels) {
@@ -107,7 +109,8 @@ TEST_F(Plot, StepOutlineWhenFewChannelsAreInView) {
   const auto steps = s.callsOf(Kind::LineTo);
   ASSERT_EQ(steps.size(), 2u * static_cast<std::size_t>(view.viewRight - view.viewLeft));
   // Channel 1001 rises at x = 1001 and falls at x = 1002: its level spans 1001 .. 1002.
-  const auto rise = std::find_if(steps.begin(), steps.end(), [](const DrawCall& c) { return c.x2 == 1001 && c.y2 == 600; });
+  const auto rise =
+      std::find_if(steps.begin(), steps.end(), [](const DrawCall& c) { return c.x2 == 1001 && c.y2 == 600; });
   ASSERT_NE(rise, steps.end());
   EXPECT_EQ(rise->y1, 200);
   EXPECT_EQ((rise + 1)->x2, 1002);
@@ -246,8 +249,8 @@ TEST_F(Plot, PrintedPage) {
       EXPECT_EQ(c.colour, 0);
     }
   }
-  for (const char* text : {"Date     : 2005/12/06-134813", "Comment  : charcoal filter", "Live: 5000.02sec",
-                           "Mca : 3", "Seg : 1", "ENERGY(keV)", "10", "500", "1500"}) {
+  for (const char* text : {"Date     : 2005/12/06-134813", "Comment  : charcoal filter", "Live: 5000.02sec", "Mca : 3",
+                           "Seg : 1", "ENERGY(keV)", "10", "500", "1500"}) {
     EXPECT_TRUE(hasText(s, text)) << text;
   }
   EXPECT_FALSE(s.callsOf(Kind::LineTo).empty());

@@ -72,13 +72,33 @@ TEST(SettingsFile, ReadsBackWhatItWrote) {
 
 TEST(SettingsFile, SectionsOutOfOrderAndOldNumberFormsAreRead) {
   // Sections in another order, numbers as an older writer put them (".5", blanks), a remark shorter than 24.
-  const std::vector<std::string> lines = {
-      "\"[pk pos]\"", "1", "10 , 20,40,50,25,35,\"Co-60, 1173\"",
-      "\"[ene cal]\"", ".5,1.25,0,1",
-      "\"[chn dir]\"", "\"/spectra, old\"",
-      "\"[form pos]\"", "1,2,3,4", "5,6,7,8", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0",
-      "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "0,0,0,0", "9,10,11,12",
-      "\"[system dir]\"", "\"/etc/lab\""};
+  const std::vector<std::string> lines = {"\"[pk pos]\"",
+                                          "1",
+                                          "10 , 20,40,50,25,35,\"Co-60, 1173\"",
+                                          "\"[ene cal]\"",
+                                          ".5,1.25,0,1",
+                                          "\"[chn dir]\"",
+                                          "\"/spectra, old\"",
+                                          "\"[form pos]\"",
+                                          "1,2,3,4",
+                                          "5,6,7,8",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "0,0,0,0",
+                                          "9,10,11,12",
+                                          "\"[system dir]\"",
+                                          "\"/etc/lab\""};
   ViewerSettings s;
   s.orvaneDir = "kept";
   EXPECT_TRUE(readSettingsLines(lines, s).empty());
@@ -137,8 +157,8 @@ TEST(SettingsFile, AreaSetCountFollowsTheRecordsRead) {
 }
 
 TEST(SettingsFile, AFaultySectionIsReportedAndTheOthersAreStillRead) {
-  const std::vector<std::string> lines = {"\"[ene cal]\"", "1,x,3,1", "\"[form pos]\"", "1,2,3,4", "5,6,seven,8",
-                                          "\"[orvane dir]\"", "\"/db\""};
+  const std::vector<std::string> lines = {"\"[ene cal]\"", "1,x,3,1",          "\"[form pos]\"", "1,2,3,4",
+                                          "5,6,seven,8",   "\"[orvane dir]\"", "\"/db\""};
   ViewerSettings s;
   const auto problems = readSettingsLines(lines, s);
   ASSERT_EQ(problems.size(), 2u);

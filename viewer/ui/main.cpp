@@ -27,9 +27,9 @@ constexpr std::chrono::seconds kUnattendedLimit{60};
 struct ViewOptions {
   bool linear = false;
   bool dots = false;
-  int exponent = 0;    // 0: as it is
-  int cursor = -1;     // -1: as it is
-  int viewWidth = 0;   // 0: as it is
+  int exponent = 0;   // 0: as it is
+  int cursor = -1;    // -1: as it is
+  int viewWidth = 0;  // 0: as it is
 };
 
 bool wholeNumber(const QString& text, int low, int high, int& value) {
@@ -67,8 +67,8 @@ int typeOf(const QString& typeOption, const std::string& path, std::string& erro
 int renderWithoutWindow(const std::string& path, int type, const ViewOptions& view, const QString& png, QSize size,
                         const QString& pdf) {
   viewer::ViewerSettings settings;
-  viewer::ViewerSession session(settings, viewer::versionCaption(ORVANE_VERSION_MAJOR, ORVANE_VERSION_MINOR,
-                                                                  ORVANE_VERSION_PATCH));
+  viewer::ViewerSession session(
+      settings, viewer::versionCaption(ORVANE_VERSION_MAJOR, ORVANE_VERSION_MINOR, ORVANE_VERSION_PATCH));
   viewer::SpectrumLoad load = viewer::loadSpectrumFile(type, path);
   if (!load.ok) {
     std::fprintf(stderr, "lumeck: %s\n", load.message.c_str());

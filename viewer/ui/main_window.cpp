@@ -1,7 +1,6 @@
 #include "viewer/ui/main_window.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -10,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/busy_cursor.h"
 #include "gui/painter_surface.h"
@@ -88,8 +88,8 @@ void MainWindow::buildMenus() {
   addCommand(option, QStringLiteral("NuclDB Dir"), &MainWindow::nuclideDirectoryCommand);
   QMenu* plotMode = option->addMenu(QStringLiteral("Plot Mode"));
   auto* modes = new QActionGroup(this);
-  for (const auto& [text, mode] : {std::pair{QStringLiteral("Line"), ViewState::kLine},
-                                   std::pair{QStringLiteral("Dots"), ViewState::kDots}}) {
+  for (const auto& [text, mode] :
+       {std::pair{QStringLiteral("Line"), ViewState::kLine}, std::pair{QStringLiteral("Dots"), ViewState::kDots}}) {
     QAction* a = plotMode->addAction(text);
     a->setCheckable(true);
     a->setChecked(mode == ViewState::kLine);
@@ -127,9 +127,9 @@ QWidget* MainWindow::buildCentre() {
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(commandLine_, 1);
   const std::pair<QString, ViewCommand> buttons[] = {
-      {QStringLiteral("<>"), ViewCommand::Zoom},          {QStringLiteral("><"), ViewCommand::Unzoom},
-      {QStringLiteral("Lin/Log"), ViewCommand::LinLog},   {QStringLiteral("Yexp"), ViewCommand::ExponentDown},
-      {QStringLiteral("Ycnt"), ViewCommand::Ycnt},        {QStringLiteral("<-"), ViewCommand::StepLeft},
+      {QStringLiteral("<>"), ViewCommand::Zoom},        {QStringLiteral("><"), ViewCommand::Unzoom},
+      {QStringLiteral("Lin/Log"), ViewCommand::LinLog}, {QStringLiteral("Yexp"), ViewCommand::ExponentDown},
+      {QStringLiteral("Ycnt"), ViewCommand::Ycnt},      {QStringLiteral("<-"), ViewCommand::StepLeft},
       {QStringLiteral("->"), ViewCommand::StepRight},
   };
   for (const auto& [name, command] : buttons) {

@@ -90,9 +90,9 @@ class LumeckXvfbTest : public QObject {
     for (const Run& run : runs) {
       const fs::path picture = pictures_ / run.picture;
       fs::remove(picture);
-      const QByteArray output = runLumeck(run.options + QStringList{"--screenshot", QString::fromStdString(picture),
-                                                                     QString::fromStdString(kSpectrum)},
-                                          true);
+      const QByteArray output = runLumeck(
+          run.options + QStringList{"--screenshot", QString::fromStdString(picture), QString::fromStdString(kSpectrum)},
+          true);
       QVERIFY2(output.contains(("window title: " + kSpectrum.string() + " ... Lumeck  Ver: ").c_str()),
                output.constData());
       const QImage image(QString::fromStdString(picture.string()));

@@ -90,9 +90,9 @@ class MainWindowTest : public QObject {
  private slots:
   void startsFromTheSettingsFileAndExitWritesIt() {
     Place place("start-exit");
-    std::vector<std::string> lines = {"\"[ene cal]\"", "5,2,0.001,0", "\"[pk pos]\"", "1",
-                                      "1,2,5,6,3,4,\"kept, with comma\"", "\"[form pos]\"", "0,0,0,0", "0,0,0,0",
-                                      "1500,1500,6000,9000"};
+    std::vector<std::string> lines = {
+        "\"[ene cal]\"", "5,2,0.001,0", "\"[pk pos]\"",       "1", "1,2,5,6,3,4,\"kept, with comma\"", "\"[form pos]\"",
+        "0,0,0,0",       "0,0,0,0",     "1500,1500,6000,9000"};
     lines.insert(lines.end(), 14, "0,0,0,0");
     place.settingsFile(lines);
     ScriptedPrompter prompter;
@@ -114,7 +114,7 @@ class MainWindowTest : public QObject {
     const TextLines file = readTextFile(place.settings / "lumeck.inf");
     QVERIFY(file.ok);
     QCOMPARE(file.lines.at(1), "\"" + place.settings.string() + "\"");  // the settings folder as system dir
-    QCOMPARE(file.lines.at(9), std::string("0,0.5,0,1"));              // the calibration in force
+    QCOMPARE(file.lines.at(9), std::string("0,0.5,0,1"));               // the calibration in force
     QCOMPARE(QString::fromStdString(file.lines.at(13)).section(',', 3), QStringLiteral("10500"));  // 700 px wide
     QCOMPARE(file.lines.at(29), std::string("1"));
     QCOMPARE(file.lines.at(30), std::string("1,2,5,6,3,4,\"kept, with comma        \""));
