@@ -19,6 +19,7 @@
 #include "spectra/chn_file.h"
 #include "viewer/ui/calibration_dialog.h"
 #include "viewer/ui/data_information_window.h"
+#include "viewer/ui/directory_dialog.h"
 #include "viewer/ui/plot_widget.h"
 
 using namespace orvane;
@@ -303,6 +304,33 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.dataInformation()->list()->item(3)->text(), QStringLiteral("Live Time:  1000sec"));
     w.dataInformation()->close();
     QVERIFY(w.settings().windows[window_row::kDataInformation].width > 0);
+  }
+
+  void nuclideDatabaseFolder() {
+    Place place("nucldb-dir");
+    place.settingsFile();
+    ScriptedPrompter prompter;
+    MainWindow w(prompter, setupFor(place));
+    w.start();
+    const fs::path other = place.root / "other-db";
+    fs::create_directories(other);
+    // The window starts in the folder set now; OK stores the typed folder.
+    onModal<DirectoryDialog>([&place, &other](DirectoryDialog& d) {
+      QCOMPARE(d.windowTitle(), QStringLiteral("Option NuclDB Dir"));
+      QCOMPARE(d.text(), QString::fromStdString(place.database.string()));
+      d.textField()->setText(QString::fromStdString(other.string()));
+      d.okButton()->click();
+    });
+    w.action(QStringLiteral("NuclDB Dir"))->trigger();
+    QCOMPARE(w.settings().orvaneDir, other.string());
+    QVERIFY(w.settings().windows[window_row::kDirectory].height != 0);
+    // CANCEL keeps it.
+    onModal<DirectoryDialog>([](DirectoryDialog& d) {
+      d.textField()->setText(QStringLiteral("/nowhere"));
+      d.reject();
+    });
+    w.action(QStringLiteral("NuclDB Dir"))->trigger();
+    QCOMPARE(w.settings().orvaneDir, other.string());
   }
 
   void realSixteenThousandChannelSpectrum() {
