@@ -97,7 +97,10 @@ int renderWithoutWindow(const std::string& path, int type, const ViewOptions& vi
 bool wantsNoWindow(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--png" || a == "--pdf" || a.rfind("--png=", 0) == 0 || a.rfind("--pdf=", 0) == 0) return true;
+    if (a == "--png" || a == "--pdf" || a.rfind("--png=", 0) == 0 || a.rfind("--pdf=", 0) == 0 || a == "--help" ||
+        a == "-h" || a == "--help-all") {
+      return true;
+    }
   }
   return false;
 }
