@@ -18,6 +18,7 @@ const SubCommand kCommands[] = {
     {"analyse", "convert, write the run settings and run the peak analysis engine", orvane::tools::analyseCommand},
     {"nucdb", "build and query the nuclide database", orvane::tools::nucdbCommand},
     {"decay", "fit a decay curve from peak reports, a workbook or points", orvane::tools::decayCommand},
+    {"spectrum", "show a spectrum's information and calibration, or export it as CSV", orvane::tools::spectrumCommand},
 };
 
 void usage(std::ostream& os) {
