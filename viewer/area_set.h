@@ -13,7 +13,9 @@ inline constexpr int kAreaSetRecords = kMaxAreaSets + 1;
 inline constexpr std::size_t kAreaRemarkLength = 24;
 
 // One hand-set peak: a low background window, the peak window and a high background window (inclusive channel
-// ranges), a remark, and the results of the last area computation (not saved in the settings file).
+// ranges), a remark, and the results of the last area computation (not saved in the settings file). A result that
+// could not be computed (windows out of order or outside the spectrum, no live time, negative counts) is marked
+// unknown and shown blank, never as a number.
 struct AreaDataSet {
   std::int16_t bkg1Low = 0;
   std::int16_t bkg1High = 0;
@@ -25,6 +27,9 @@ struct AreaDataSet {
   float error = 0.0f;
   float cps = 0.0f;
   float cpsError = 0.0f;
+  bool resultKnown = false;  // net (and the fields below it) come from a computation that passed its checks
+  bool errorKnown = false;   // error and cps error
+  bool rateKnown = false;    // cps (and cps error)
   std::string remark = std::string(kAreaRemarkLength, ' ');  // exactly 24 characters, blank padded
 
   // The six channels in the settings file's order: BKG1 low, BKG1 high, BKG2 low, BKG2 high, PK low, PK high.

@@ -43,6 +43,8 @@ void ViewerSession::reset() {
   calibration_.reset();
   display_ = prepareDisplay(spectrum_.counts);
   computeView(view_, spectrum_.channels());
+  enginePeaks_.reset();
+  engineReportMessage_.clear();
 }
 
 bool ViewerSession::openSpectrum(Prompter& prompter) {
@@ -74,6 +76,40 @@ void ViewerSession::adoptSpectrum(LoadedSpectrum spectrum) {
   display_ = prepareDisplay(spectrum_.counts);
   colourNuclideLines();
   computeView(view_, spectrum_.channels());
+  refreshEngineReport();
+}
+
+void ViewerSession::refreshEngineReport() {
+  enginePeaks_.reset();
+  engineReportMessage_.clear();
+  if (!spectrum_.loaded) {
+    engineReportMessage_ = "No spectrum is open.";
+    return;
+  }
+  EngineReportSearch search = findEngineReport(spectrum_.path, spectrum_.channels(), settings_.systemDir);
+  enginePeaks_ = std::move(search.found);
+  engineReportMessage_ = std::move(search.message);
+}
+
+Redraw ViewerSession::toggleEnginePeaks(Prompter& prompter) {
+  settings_.enginePeaks = !settings_.enginePeaks;
+  if (settings_.enginePeaks && spectrum_.loaded) {
+    refreshEngineReport();
+    if (!enginePeaks_) prompter.showMessage(engineReportMessage_, kProgramTitle, MessageIcon::Information);
+  }
+  return Redraw::Plot;
+}
+
+void ViewerSession::drawPlot(PlotSurface& surface) const {
+  viewer::drawPlot(surface, plotData());
+  if (settings_.enginePeaks && enginePeaks_)
+    drawEnginePeaks(surface, plotData(), enginePeaks_->peaks, kScreenPeakColours);
+}
+
+void ViewerSession::drawPagePlot(PlotSurface& surface) const {
+  viewer::drawPagePlot(surface, plotData());
+  if (settings_.enginePeaks && enginePeaks_)
+    drawEnginePeaks(surface, plotData(), enginePeaks_->peaks, kPagePeakColours);
 }
 
 Redraw ViewerSession::command(ViewCommand command) {

@@ -10,6 +10,7 @@
 #include "viewer/energy_calibration.h"
 #include "viewer/loaded_spectrum.h"
 #include "viewer/plot_drawing.h"
+#include "viewer/plot_overlays.h"
 #include "viewer/view_state.h"
 #include "viewer/viewer_settings.h"
 
@@ -67,6 +68,7 @@ class ViewerSession {
   Redraw toggleNuclideRoi();
   // The gamma lines of the selected nuclide, for the colouring (given by the nuclide data window).
   void setNuclideLines(std::vector<GammaLine> lines);
+  const std::vector<GammaLine>& nuclideLines() const { return nuclideLines_; }
   // Colours the channels of the nuclide lines when the colouring is on, clears it otherwise.
   void colourNuclideLines();
   // Key N: asks for a nuclide name; the canonical name becomes the selected nuclide (true). A name that has no
@@ -75,15 +77,28 @@ class ViewerSession {
   const std::string& selectedNuclide() const { return selectedNuclide_; }
   void setSelectedNuclide(std::string name) { selectedNuclide_ = std::move(name); }
 
+  // --- The engine's peaks ---
+  // The report of the shown spectrum, when one was found at the last load or refresh.
+  const std::optional<EnginePeaks>& enginePeaks() const { return enginePeaks_; }
+  // Why no report is attached (empty when one is).
+  const std::string& engineReportMessage() const { return engineReportMessage_; }
+  // Looks for the shown spectrum's report again (the engine may have run since the load).
+  void refreshEngineReport();
+  bool enginePeaksShown() const { return settings_.enginePeaks; }
+  // Switches the drawing of the engine's peaks (remembered in the settings). Switched on, the report is looked for
+  // again, and when there is none the person is told where it was looked for.
+  Redraw toggleEnginePeaks(Prompter& prompter);
+
   // --- Outputs ---
   // File "Save as CSV": the save dialog in the chn directory, then the file, whole or not at all; a message when it
   // cannot be written. True when written.
   bool saveCsv(Prompter& prompter);
   std::vector<std::string> informationLines() const { return dataInformationLines(spectrum_); }
   std::string cursorReadout() const { return viewer::cursorReadout(plotData()); }
-  void drawPlot(PlotSurface& surface) const { viewer::drawPlot(surface, plotData()); }
+  // The plot, with the engine's peaks when they are switched on.
+  void drawPlot(PlotSurface& surface) const;
   void drawCursor(PlotSurface& surface) const { viewer::drawCursor(surface, view_); }
-  void drawPagePlot(PlotSurface& surface) const { viewer::drawPagePlot(surface, plotData()); }
+  void drawPagePlot(PlotSurface& surface) const;
 
   // The calibration in force goes to the settings' "[ene cal]" (before they are written at Exit).
   void storeCalibration();
@@ -96,6 +111,8 @@ class ViewerSession {
   ViewState view_;
   EnergyCalibration calibration_;
   std::vector<GammaLine> nuclideLines_;
+  std::optional<EnginePeaks> enginePeaks_;
+  std::string engineReportMessage_;
   std::string selectedNuclide_;
   int filterIndex_ = 1;
 };

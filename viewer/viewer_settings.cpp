@@ -19,6 +19,7 @@ constexpr const char* kSaveAsDir = "[save as dir]";
 constexpr const char* kEneCal = "[ene cal]";
 constexpr const char* kFormPos = "[form pos]";
 constexpr const char* kPkPos = "[pk pos]";
+constexpr const char* kEnginePeaks = "[engine peaks]";
 
 void readDirectory(FreeFieldReader& r, const char* section, std::string& target, std::vector<std::string>& problems) {
   if (!r.seekFromStart(section)) return;
@@ -145,6 +146,8 @@ std::vector<std::string> settingsFileLines(const ViewerSettings& s) {
     fields.push_back(quotedField(areaRemark(set.remark)));
     lines.push_back(freeFormatLine(fields));
   }
+  lines.push_back(quotedField(kEnginePeaks));
+  lines.push_back(s.enginePeaks ? "1" : "0");
   return lines;
 }
 
@@ -158,6 +161,13 @@ std::vector<std::string> readSettingsLines(const std::vector<std::string>& lines
   readCalibration(r, settings, problems);
   readWindows(r, settings, problems);
   readAreaSets(r, settings, problems);
+  if (r.seekFromStart(kEnginePeaks)) {
+    if (const auto on = r.nextInteger()) {
+      settings.enginePeaks = *on != 0;
+    } else {
+      problems.push_back(std::string(kEnginePeaks) + " is not 1 or 0");
+    }
+  }
   return problems;
 }
 
@@ -212,6 +222,25 @@ bool checkNuclideDatabase(ViewerSettings& settings, Prompter& prompter) {
 }
 
 namespace directory_choice {
+
+std::string beginSaveAsDir(ViewerSettings& settings) {
+  std::string old = settings.saveAsDir;
+  std::string start = old;
+  if (start.find_first_not_of(' ') == std::string::npos) {
+    std::error_code ec;
+    start = fs::current_path(ec).string();
+  }
+  settings.saveAsDir = "?" + start;
+  return old;
+}
+
+bool finishSaveAsDir(ViewerSettings& settings, const std::string& oldValue) {
+  if (!settings.saveAsDir.empty() && settings.saveAsDir[0] == '?') {
+    settings.saveAsDir = oldValue;
+    return false;
+  }
+  return true;
+}
 
 std::string beginOrvaneDir(ViewerSettings& settings) {
   std::string old = settings.orvaneDir;

@@ -38,6 +38,7 @@ struct ViewerSettings {
   WindowTable windows;
   int areaSetCount = 0;  // 0 to 128
   std::array<AreaDataSet, kAreaSetRecords> areaSets{};
+  bool enginePeaks = false;  // "[engine peaks]": the engine's peaks of the spectrum's report drawn on the plot
 };
 
 // lumeck.inf in a settings folder.
@@ -45,7 +46,8 @@ std::string settingsFilePath(const std::string& settingsDir);
 
 // The lines of lumeck.inf: the seven sections in their order, each section line and text value quoted, numbers in
 // plain decimal, the 17 window rows (top, left, height, width) and the area data sets (count, then BKG1 low,
-// BKG1 high, BKG2 low, BKG2 high, PK low, PK high and the quoted 24-character remark).
+// BKG1 high, BKG2 low, BKG2 high, PK low, PK high and the quoted 24-character remark); then "[engine peaks]" with 1
+// or 0 (readers that look sections up by key pass over it).
 std::vector<std::string> settingsFileLines(const ViewerSettings& settings);
 
 // Reads the sections of lumeck.inf by key: each is looked up from the start of the file, so their order does not
@@ -83,6 +85,11 @@ bool databaseFilePresent(const ViewerSettings& settings);
 // The directory window shared by "NuclDB Dir" (and the area list's save-as folder): whichever of the orvane and
 // save-as directories begins with "?" is being chosen, and the text after the "?" is the folder it starts from.
 namespace directory_choice {
+// Starts the choice of the save-as directory ("?" + the old value, the current folder when it was empty); returns
+// the value to put back.
+std::string beginSaveAsDir(ViewerSettings& settings);
+// After the window closed: true when a folder was chosen; otherwise the old value is put back.
+bool finishSaveAsDir(ViewerSettings& settings, const std::string& oldValue);
 // Starts the choice of the orvane directory ("?" + the old value); returns the old value to put back.
 std::string beginOrvaneDir(ViewerSettings& settings);
 // The folder the window shows first: the text after the "?" of the directory being chosen; empty when that text is

@@ -29,12 +29,13 @@ ViewerSettings sample() {
   s.areaSets[0].remark = areaRemark("Cs-137, \"main\" line");
   s.areaSets[1].setStoredChannels({-1, 2, 3, 4, 5, 32767});
   s.areaSets[1].remark = areaRemark("a remark longer than twenty-four characters");
+  s.enginePeaks = true;
   return s;
 }
 
 TEST(SettingsFile, WritesTheSevenSectionsInOrder) {
   const auto lines = settingsFileLines(sample());
-  ASSERT_EQ(lines.size(), 2u * 4 + 2 + 18 + 2 + 2);
+  ASSERT_EQ(lines.size(), 2u * 4 + 2 + 18 + 2 + 2 + 2);
   EXPECT_EQ(lines[0], "\"[system dir]\"");
   EXPECT_EQ(lines[1], "\"/home/lab/.config/orvane\"");
   EXPECT_EQ(lines[2], "\"[orvane dir]\"");
@@ -50,6 +51,9 @@ TEST(SettingsFile, WritesTheSevenSectionsInOrder) {
   // The peak window last; a double quote cannot be stored and becomes a single one; the remark is 24 characters.
   EXPECT_EQ(lines[30], "100,104,115,119,105,114,\"Cs-137, 'main' line     \"");
   EXPECT_EQ(lines[31], "-1,2,3,4,5,32767,\"a remark longer than twe\"");
+  // The switch of the engine's peaks comes after the seven sections.
+  EXPECT_EQ(lines[32], "\"[engine peaks]\"");
+  EXPECT_EQ(lines[33], "1");
 }
 
 TEST(SettingsFile, ReadsBackWhatItWrote) {
@@ -68,6 +72,7 @@ TEST(SettingsFile, ReadsBackWhatItWrote) {
   EXPECT_EQ(read.areaSets[0].remark, "Cs-137, 'main' line     ");
   EXPECT_EQ(read.areaSets[1].storedChannels(), written.areaSets[1].storedChannels());
   EXPECT_EQ(read.areaSets[1].remark, "a remark longer than twe");
+  EXPECT_TRUE(read.enginePeaks);
 }
 
 TEST(SettingsFile, SectionsOutOfOrderAndOldNumberFormsAreRead) {
@@ -149,10 +154,10 @@ TEST(SettingsFile, AreaSetCountFollowsTheRecordsRead) {
       EXPECT_EQ(s.areaSets[0].remark, areaRemark("set 0")) << c.name;
       EXPECT_EQ(s.areaSets[static_cast<std::size_t>(c.count - 1)].bkg1Low, c.count - 1) << c.name;
     }
-    // What is written back holds exactly the sets taken.
+    // What is written back holds exactly the sets taken (then the two lines of "[engine peaks]").
     const auto written = settingsFileLines(s);
     EXPECT_EQ(written[29], std::to_string(c.count)) << c.name;
-    EXPECT_EQ(written.size(), 30u + static_cast<std::size_t>(c.count)) << c.name;
+    EXPECT_EQ(written.size(), 30u + static_cast<std::size_t>(c.count) + 2u) << c.name;
   }
 }
 
