@@ -159,6 +159,10 @@ void NuclideDatabase::close() {
 }
 
 QueryResult NuclideDatabase::query(const std::string& sql) {
+  return query(sql, {});
+}
+
+QueryResult NuclideDatabase::query(const std::string& sql, const std::vector<FieldValue>& parameters) {
   QueryResult result;
   if (std::string error = open(); !error.empty()) {
     result.error = error;
@@ -170,6 +174,34 @@ QueryResult NuclideDatabase::query(const std::string& sql) {
   if (!stmt.prepare(handles_->connection.get(), sql, error)) {
     result.error = "query failed on " + file_.string() + ": " + error;
     return result;
+  }
+  if (static_cast<int>(parameters.size()) > sqlite3_bind_parameter_count(stmt.get())) {
+    result.error = "query failed on " + file_.string() + ": " + std::to_string(parameters.size()) + " values for " +
+                   std::to_string(sqlite3_bind_parameter_count(stmt.get())) + " parameters";
+    return result;
+  }
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const FieldValue& v = parameters[i];
+    const int place = static_cast<int>(i) + 1;
+    int rc = SQLITE_OK;
+    switch (v.kind) {
+      case FieldValue::Kind::Integer:
+        rc = sqlite3_bind_int64(stmt.get(), place, static_cast<sqlite3_int64>(v.number));
+        break;
+      case FieldValue::Kind::Real:
+        rc = sqlite3_bind_double(stmt.get(), place, v.number);
+        break;
+      case FieldValue::Kind::Text:
+        rc = sqlite3_bind_text(stmt.get(), place, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
+        break;
+      case FieldValue::Kind::Null:
+        rc = sqlite3_bind_null(stmt.get(), place);
+        break;
+    }
+    if (rc != SQLITE_OK) {
+      result.error = "query failed on " + file_.string() + ": " + sqlite3_errmsg(handles_->connection.get());
+      return result;
+    }
   }
   const int columns = sqlite3_column_count(stmt.get());
   for (int c = 0; c < columns; ++c) result.records.columns.emplace_back(sqlite3_column_name(stmt.get(), c));

@@ -111,6 +111,9 @@ class NuclideDatabase {
 
   // Runs one SQL text on the connection (opened if needed).
   QueryResult query(const std::string& sql);
+  // Runs one SQL text whose "?" places take the given values in order, bound as values (a number as a number, a
+  // text as a text): what a person typed never becomes part of the SQL text.
+  QueryResult query(const std::string& sql, const std::vector<FieldValue>& parameters);
   // Runs the energy-window command with its two parameters, taken in single precision.
   WindowResult linesInWindow(float lowEnergy, float highEnergy);
   // The builder's record of the data source.

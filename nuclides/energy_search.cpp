@@ -147,21 +147,33 @@ int halfLifeColour(double seconds) {
   return colour;
 }
 
-EnergyList buildEnergyList(const std::vector<WindowLine>& records, const EnergyListFilter& filter,
-                           double cursorEnergy) {
+EnergyList buildEnergyList(const std::vector<WindowLine>& records, const EnergyListFilter& filter, double cursorEnergy,
+                           std::size_t maxRows) {
   EnergyList list;
-  std::size_t n = 0;  // rows written and kept
-  for (const WindowLine& r : records) {
-    if (!acceptsLine(r, filter)) continue;
-    EnergyListRow row = makeRow(r, cursorEnergy);
-    if (list.rows.size() == n) {
-      list.rows.push_back(std::move(row));
-    } else {
-      list.rows[n] = std::move(row);  // overwrites the row of a total line
-    }
-    if (!contains(r.raddef, "TOT")) ++n;
+  // A total line is written and then overwritten by the next accepted record (or cut off with the row count when it
+  // is the last), so the rows shown are the accepted records that are not totals.
+  std::vector<std::size_t> shown;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (acceptsLine(records[i], filter) && !contains(records[i].raddef, "TOT")) shown.push_back(i);
   }
-  list.rows.resize(n);  // a total line written last stays below the last row and is cut off with the row count
+  std::size_t first = 0;
+  std::size_t last = shown.size();
+  if (maxRows > 0 && shown.size() > maxRows) {
+    std::size_t nearest = 0;
+    for (std::size_t k = 1; k < shown.size(); ++k) {
+      if (std::fabs(records[shown[k]].energy - cursorEnergy) < std::fabs(records[shown[nearest]].energy - cursorEnergy))
+        nearest = k;
+    }
+    // The nearest line lands on the row the list selects, the middle one.
+    const auto before = static_cast<std::size_t>(roundHalfEven((static_cast<double>(maxRows) + 1.0) / 2.0)) - 1;
+    first = nearest > before ? std::min(nearest - before, shown.size() - maxRows) : 0;
+    last = first + maxRows;
+    list.leftOutBelow = first;
+    list.leftOutAbove = shown.size() - last;
+  }
+  list.rows.reserve(last - first);
+  for (std::size_t k = first; k < last; ++k) list.rows.push_back(makeRow(records[shown[k]], cursorEnergy));
+  const std::size_t n = list.rows.size();
   if (n == 0) {
     list.noData = true;
     list.gridRows = 2;
@@ -181,12 +193,28 @@ EnergyList searchEnergyList(NuclideDatabase& database, double cursorEnergy, cons
   if (!found.ok()) {
     EnergyList failed;
     failed.error = found.error;
-    failed.noData = true;
     return failed;
   }
   EnergyList list = buildEnergyList(found.lines, filter, cursorEnergy);
   list.status = "DB Update : " + databaseFileDate(database.file());
   return list;
+}
+
+std::optional<EnergyList> EnergyListSearch::search(NuclideDatabase* database, int cursorChannel, double cursorEnergy,
+                                                   const EnergyListFilter& filter) {
+  if (lastChannel_ && *lastChannel_ == cursorChannel && !force_) return std::nullopt;
+  force_ = false;
+  lastChannel_ = cursorChannel;
+  EnergyList list;
+  if (cursorChannel < 1) {
+    list.gridRows = kBlankGridRows;
+    return list;
+  }
+  if (database == nullptr) {
+    list.error = kNoDatabaseError;
+    return list;
+  }
+  return searchEnergyList(*database, cursorEnergy, filter);
 }
 
 }  // namespace orvane::nuclides

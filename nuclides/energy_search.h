@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,13 @@ struct EnergyListRow {
   int halfLifeColour = 15;
 };
 
+// Most rows the energy list shows. A wider search (a huge half-width) keeps the rows nearest the cursor energy and
+// says how many it left out, so the grid never has to hold the whole database.
+inline constexpr std::size_t kMaxEnergyListRows = 5000;
+
+// Rows of the grid, fixed row included, before the first search and while the cursor stands at channel 0.
+inline constexpr int kBlankGridRows = 202;
+
 struct EnergyList {
   std::vector<EnergyListRow> rows;  // the rows shown, grid rows 1 to n
   bool noData = false;              // the grid shows "No Data" in row 1
@@ -80,14 +88,38 @@ struct EnergyList {
   int selectedRow = 1;              // row selected (column 3): the line nearest the cursor energy
   std::string status;               // "DB Update : yyyy/mm/dd"
   std::string error;                // a failed query, with the file named
+  std::size_t leftOutBelow = 0;     // accepted lines below the first row shown (more than the rows the list holds)
+  std::size_t leftOutAbove = 0;     // and above the last
   bool ok() const { return error.empty(); }
 };
 
 // Builds the list from the records of the energy-window query: accepted records become rows; a record whose
-// `eng_raddef` contains "TOT" is written and then overwritten by the next accepted record, so it never shows.
-EnergyList buildEnergyList(const std::vector<WindowLine>& records, const EnergyListFilter& filter, double cursorEnergy);
+// `eng_raddef` contains "TOT" is written and then overwritten by the next accepted record, so it never shows. Of
+// more than `maxRows` rows, the `maxRows` around the line nearest the cursor energy are kept.
+EnergyList buildEnergyList(const std::vector<WindowLine>& records, const EnergyListFilter& filter, double cursorEnergy,
+                           std::size_t maxRows = kMaxEnergyListRows);
 
 // Runs the search around `cursorEnergy` (keV) on the database and builds the list.
 EnergyList searchEnergyList(NuclideDatabase& database, double cursorEnergy, const EnergyListFilter& filter);
+
+// The energy list window's memory: the cursor channel of the last search and the force-refresh flag.
+class EnergyListSearch {
+ public:
+  // The search run on each activation of the window: nothing (empty) when the cursor stands on the channel of the
+  // last search and no refresh was asked for. A cursor below channel 1 gives the blank grid of 202 rows without a
+  // query. Without a database (null) the list carries the error.
+  std::optional<EnergyList> search(NuclideDatabase* database, int cursorChannel, double cursorEnergy,
+                                   const EnergyListFilter& filter);
+  // The next search runs whatever the channel (returning to the result tab, a changed filter or database).
+  void forceRefresh() { force_ = true; }
+
+ private:
+  std::optional<int> lastChannel_;
+  bool force_ = false;
+};
+
+// The error of a search without a database.
+inline constexpr const char* kNoDatabaseError =
+    "No nuclide database: choose the folder of isodex.mdb with Option \"NuclDB Dir\".";
 
 }  // namespace orvane::nuclides

@@ -30,19 +30,29 @@ std::string massValueText(double massValue) {
   return buffer;
 }
 
-std::string nuclideQueryText(std::string_view element, double massValue, bool isomer) {
-  return std::string("select * ") + "from q_nuc " + "where elm_name ='" + std::string(element) + "' and " +
-         "nc_a = " + massValueText(massValue) + " and " + "nc_i_num " + (isomer ? "> 0;" : "= 0;");
+NuclideQuery nuclideQuery(std::string_view element, double massValue, bool isomer) {
+  NuclideQuery q;
+  q.element = std::string(element);
+  q.massValue = massValue;
+  q.isomer = isomer;
+  q.sql = std::string("select * ") + "from q_nuc " + "where elm_name = ? and " + "nc_a = ? and " + "nc_i_num " +
+          (isomer ? "> 0;" : "= 0;");
+  FieldValue elementValue;
+  elementValue.kind = FieldValue::Kind::Text;
+  elementValue.text = q.element;
+  FieldValue massNumber;
+  massNumber.kind = FieldValue::Kind::Real;
+  massNumber.number = massValue;
+  q.parameters = {elementValue, massNumber};
+  return q;
 }
 
 std::optional<NuclideQuery> nuclideQueryFor(std::string_view name) {
   if (name.size() < 7 || name[2] != '-') return std::nullopt;
-  NuclideQuery q;
-  q.element = queryElement(name.substr(0, 2));
-  q.paddedMass = paddedMassText(name.substr(3, 5));
-  q.massValue = leadingNumber(q.paddedMass).value_or(0.0);
-  q.isomer = massTextNamesIsomer(q.paddedMass);
-  q.sql = nuclideQueryText(q.element, q.massValue, q.isomer);
+  const std::string padded = paddedMassText(name.substr(3, 5));
+  NuclideQuery q =
+      nuclideQuery(queryElement(name.substr(0, 2)), leadingNumber(padded).value_or(0.0), massTextNamesIsomer(padded));
+  q.paddedMass = padded;
   return q;
 }
 
@@ -63,7 +73,7 @@ std::optional<NuclideLookup> lookupNuclide(NuclideDatabase& database, std::strin
 
   NuclideLookup result;
   result.name = std::string(name);
-  const QueryResult records = database.query(query->sql);
+  const QueryResult records = database.query(query->sql, query->parameters);
   if (!records.ok()) {
     result.error = records.error;
     return result;
@@ -97,6 +107,9 @@ std::optional<NuclideLookup> lookupNuclide(NuclideDatabase& database, std::strin
     const double probability = r.number(i, "eng_br");
     line.probability = formatPicture(probability, "###0.00");
     line.probabilityColour = probabilityColour(probability);
+    line.energyKeV = r.number(i, "eng_eng");
+    line.probabilityPercent = probability;
+    line.rad = trimmed(r.text(i, "eng_rad"));
     line.definition = trimmed(r.text(i, "eng_rad")) + threeDigits(r.number(i, "eng_gam_num"));
     if (const std::string mode = trimmed(r.text(i, "eng_dmode")); !mode.empty()) line.definition += "/" + mode;
     if (const std::string def = trimmed(r.text(i, "eng_raddef")); !def.empty()) line.definition += "/" + def;

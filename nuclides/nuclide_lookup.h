@@ -14,21 +14,23 @@ inline constexpr std::size_t kMaxLookupKeys = 5;
 
 // The nuclide-record query of a name in canonical form ("Co- 60g", "Eu-152m"): element with its first character in
 // upper case and the second in lower case, mass text (characters 4 to 8) padded by value, and the state condition
-// "= 0;" for the ground state or "> 0;" for isomers.
+// "= 0;" for the ground state or "> 0;" for isomers. Element and mass are bound to the query's two places, so a
+// typed name never becomes SQL text ("O'- 16g" is a name that no record carries, not a broken query).
 struct NuclideQuery {
   std::string element;     // "Co", "I "
   std::string paddedMass;  // " 60g", "152m"
   double massValue = 0.0;  // 60
   bool isomer = false;
-  std::string sql;  // "select * from q_nuc where elm_name ='Co' and nc_a = 60 and nc_i_num = 0;"
+  std::string sql;                     // "select * from q_nuc where elm_name = ? and nc_a = ? and nc_i_num = 0;"
+  std::vector<FieldValue> parameters;  // the element (text) and the mass value (number)
 };
 
 // The query of a name, or empty when the name is shorter than 7 characters or has no "-" in the third place.
 std::optional<NuclideQuery> nuclideQueryFor(std::string_view name);
 
-// The query text for an element, a mass value and a state: the shared form of the name lookup, the standard-nuclide
+// The query for an element, a mass value and a state: the shared form of the name lookup, the standard-nuclide
 // check and the reference-line lookup.
-std::string nuclideQueryText(std::string_view element, double massValue, bool isomer);
+NuclideQuery nuclideQuery(std::string_view element, double massValue, bool isomer);
 
 // A mass value as the query text writes it ("60", "152", "60.5").
 std::string massValueText(double massValue);
@@ -42,6 +44,12 @@ struct LookupLine {
   std::string probability;  // "###0.00"
   std::string definition;   // eng_rad + eng_gam_num as "000" [+ "/" eng_dmode] [+ "/" eng_raddef]
   int probabilityColour = 15;
+  double energyKeV = 0.0;           // eng_eng
+  double probabilityPercent = 0.0;  // eng_br
+  std::string rad;                  // eng_rad, trimmed
+
+  // A photon line (gamma "G" or X-ray "X"): what a gamma spectrum shows at its energy.
+  bool photon() const { return rad == "G" || rad == "X"; }
 };
 
 // What the lookup window shows for one nuclide.
@@ -70,6 +78,8 @@ class NuclideLookupState {
  public:
   // Empty when `name` equals the previous name or cannot be looked up.
   std::optional<NuclideLookup> lookup(NuclideDatabase& database, std::string_view name);
+  // The next lookup runs whatever the name (after a failed query, or when the database changed).
+  void forget() { previous_.reset(); }
 
  private:
   std::optional<std::string> previous_;

@@ -25,7 +25,7 @@ ReferenceData referenceLines(NuclideDatabase& database, std::string_view nuclide
   const auto query = nuclideQueryFor(trimmed(nuclideName));
   if (!query) return data;
 
-  const QueryResult records = database.query(query->sql);
+  const QueryResult records = database.query(query->sql, query->parameters);
   if (!records.ok()) {
     data.error = records.error;
     return data;

@@ -29,7 +29,8 @@ StandardNuclideCheck checkStandardNuclide(NuclideDatabase& database, std::string
   if (!check.message.empty()) return check;
 
   const double mass = leadingNumber(padded).value_or(0.0);
-  const QueryResult found = database.query(nuclideQueryText(trimmed(check.element), mass, isomer));
+  const NuclideQuery query = nuclideQuery(trimmed(check.element), mass, isomer);
+  const QueryResult found = database.query(query.sql, query.parameters);
   if (!found.ok()) {
     check.error = found.error;
     return check;

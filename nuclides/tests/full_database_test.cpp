@@ -153,7 +153,8 @@ TEST_F(FullNuclideDatabase, EuropiumIsomersAndStateConditions) {
   EXPECT_EQ(isomers->decayModes, "B-,EC,B+/IT/");
   EXPECT_EQ(isomers->halfLife, "9.3116 h");
 
-  const QueryResult m = db_->query(nuclideQueryFor("Eu-152m")->sql);
+  const auto query = nuclideQueryFor("Eu-152m");
+  const QueryResult m = db_->query(query->sql, query->parameters);
   ASSERT_EQ(m.records.size(), 2u);
   EXPECT_EQ(m.records.number(0, "nc_i_num"), 1.0);
   EXPECT_DOUBLE_EQ(m.records.number(0, "nc_tsec"), 33521.76);

@@ -314,6 +314,66 @@ TEST(EnergyListLayout, CentresOnTheMiddleRow) {
   }
 }
 
+TEST(EnergyListLayout, AHugeWindowKeepsTheRowsNearestTheCursor) {
+  // 10000 lines 1 keV apart; the list holds 5000, centred on the line nearest 8000 keV.
+  std::vector<WindowLine> records(10000);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].energy = static_cast<double>(i);
+    records[i].rad = "G";
+    records[i].probability = 50.0;
+    records[i].halfLifeSeconds = 1e6;
+    records[i].massNumber = 60;
+    records[i].atomicNumber = 27;
+    records[i].element = "Co";
+  }
+  const EnergyList list = buildEnergyList(records, EnergyListFilter{}, 8000.2);
+  ASSERT_EQ(list.rows.size(), kMaxEnergyListRows);
+  EXPECT_EQ(list.leftOutBelow, 5000u);
+  EXPECT_EQ(list.leftOutAbove, 0u);
+  EXPECT_EQ(list.rows.front().energy, "5000.00");
+  EXPECT_EQ(list.rows.back().energy, "9999.00");
+  const EnergyList middle = buildEnergyList(records, EnergyListFilter{}, 4000.0);
+  EXPECT_EQ(middle.leftOutBelow, 1501u);
+  EXPECT_EQ(middle.leftOutAbove, 3499u);
+  EXPECT_EQ(middle.rows[static_cast<std::size_t>(middle.selectedRow - 1)].energy, "4000.00");
+}
+
+TEST_F(NuclideQueries, TheSameChannelTwiceRunsOneQuery) {
+  EnergyListSearch search;
+  const EnergyListFilter filter;
+  // At channel 0: the blank grid of 202 rows, no query.
+  const int before = db_.queriesRun();
+  const auto blank = search.search(&db_, 0, 0.0, filter);
+  ASSERT_TRUE(blank.has_value());
+  EXPECT_EQ(blank->gridRows, kBlankGridRows);
+  EXPECT_TRUE(blank->rows.empty());
+  EXPECT_FALSE(blank->noData);
+  EXPECT_EQ(db_.queriesRun(), before);
+  EXPECT_FALSE(search.search(&db_, 0, 0.0, filter).has_value());
+
+  ASSERT_TRUE(search.search(&db_, 2664, 1332.0, filter).has_value());
+  EXPECT_EQ(db_.queriesRun(), before + 1);
+  EXPECT_FALSE(search.search(&db_, 2664, 1332.0, filter).has_value());
+  EXPECT_EQ(db_.queriesRun(), before + 1);
+  search.forceRefresh();
+  const auto again = search.search(&db_, 2664, 1332.0, filter);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->rows.at(0).nuclide, "Co- 60g");
+  EXPECT_EQ(db_.queriesRun(), before + 2);
+
+  // Without a database, and with a file that is none: errors, never "No Data".
+  EnergyListSearch other;
+  const auto noDatabase = other.search(nullptr, 10, 5.0, filter);
+  ASSERT_TRUE(noDatabase.has_value());
+  EXPECT_EQ(noDatabase->error, kNoDatabaseError);
+  EXPECT_FALSE(noDatabase->noData);
+  NuclideDatabase missing(file().parent_path() / "missing" / "isodex.mdb");
+  const EnergyList failed = searchEnergyList(missing, 1332.0, filter);
+  EXPECT_FALSE(failed.ok());
+  EXPECT_FALSE(failed.noData);
+  EXPECT_NE(failed.error.find("missing"), std::string::npos);
+}
+
 TEST(EnergyListFilterSettings, BoxesAndOptions) {
   const EnergyListFilter f = filterFromBoxes(defaultFilterBoxes(), RadiationKind::Gamma, DecayModeChoice::All);
   EXPECT_FLOAT_EQ(f.minProbability, 0.1f);
@@ -345,25 +405,44 @@ TEST(EnergyListFilterSettings, BoxesAndOptions) {
 TEST_F(NuclideQueries, LookupQueriesAndStateConditions) {
   struct Case {
     const char* name;
-    const char* sql;
+    const char* element;  // bound to the first place
+    double mass;          // bound to the second
+    bool isomer;
   };
   const Case cases[] = {
-      {"Eu-152m", "select * from q_nuc where elm_name ='Eu' and nc_a = 152 and nc_i_num > 0;"},
-      {"Eu-152g", "select * from q_nuc where elm_name ='Eu' and nc_a = 152 and nc_i_num = 0;"},
-      {"Co- 58m", "select * from q_nuc where elm_name ='Co' and nc_a = 58 and nc_i_num > 0;"},
-      {"Co- 60g", "select * from q_nuc where elm_name ='Co' and nc_a = 60 and nc_i_num = 0;"},
-      {"Co- 60 ", "select * from q_nuc where elm_name ='Co' and nc_a = 60 and nc_i_num = 0;"},
-      {"CO- 60G", "select * from q_nuc where elm_name ='Co' and nc_a = 60 and nc_i_num = 0;"},
-      {"I -131g", "select * from q_nuc where elm_name ='I ' and nc_a = 131 and nc_i_num = 0;"},
+      {"Eu-152m", "Eu", 152, true},  {"Eu-152g", "Eu", 152, false}, {"Co- 58m", "Co", 58, true},
+      {"Co- 60g", "Co", 60, false},  {"Co- 60 ", "Co", 60, false},  {"CO- 60G", "Co", 60, false},
+      {"I -131g", "I ", 131, false},
   };
   for (const auto& c : cases) {
     const auto q = nuclideQueryFor(c.name);
     ASSERT_TRUE(q.has_value()) << c.name;
-    EXPECT_EQ(q->sql, c.sql) << c.name;
+    EXPECT_EQ(q->sql, std::string("select * from q_nuc where elm_name = ? and nc_a = ? and nc_i_num ") +
+                          (c.isomer ? "> 0;" : "= 0;"))
+        << c.name;
+    ASSERT_EQ(q->parameters.size(), 2u);
+    EXPECT_EQ(q->parameters[0].kind, FieldValue::Kind::Text);
+    EXPECT_EQ(q->parameters[0].text, c.element) << c.name;
+    EXPECT_EQ(q->parameters[1].number, c.mass) << c.name;
   }
   EXPECT_FALSE(nuclideQueryFor("Co-60").has_value());    // shorter than 7
   EXPECT_FALSE(nuclideQueryFor("Co 60g ").has_value());  // no "-" in the third place
   EXPECT_EQ(nuclideLinesQueryText({8, 9}), "select * from q_eng_order_id2 where eng_nc =8 or eng_nc =9 ");
+}
+
+TEST_F(NuclideQueries, TypedNamesNeverBecomeSqlText) {
+  // A quote in the element once ended the SQL string; bound, it is a name that no record carries.
+  for (const char* name : {"O'- 16g", "X'- 1 g"}) {
+    const auto r = lookupNuclide(db_, name);
+    ASSERT_TRUE(r.has_value()) << name;
+    EXPECT_EQ(r->error, "") << name;
+    EXPECT_EQ(r->message, "This nucl. does not exist on DB!") << name;
+  }
+  FieldValue one;
+  one.kind = FieldValue::Kind::Integer;
+  one.number = 1;
+  const QueryResult tooMany = db_.query("select * from q_nuc where nc_a = ?", {one, one});
+  EXPECT_FALSE(tooMany.ok());
 }
 
 TEST_F(NuclideQueries, LookupShowsBothIsomersOrTheGroundState) {
