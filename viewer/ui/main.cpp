@@ -13,7 +13,7 @@
 #include "gui/qt_prompter.h"
 #include "gui/screenshot.h"
 #include "spectra/spectrum_types.h"
-#include "viewer/ui/main_window.h"
+#include "viewer/ui/lumeck_window.h"
 #include "viewer/ui/plot_output.h"
 #include "viewer/ui/plot_widget.h"
 
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
   setup.versionMajor = ORVANE_VERSION_MAJOR;
   setup.versionMinor = ORVANE_VERSION_MINOR;
   setup.versionRevision = ORVANE_VERSION_PATCH;
-  viewer::ui::MainWindow window(prompter, setup);
+  viewer::ui::LumeckWindow window(prompter, setup);
   prompter.setParentWidget(&window);
   window.start();
   window.show();

@@ -107,9 +107,16 @@ void MainWindow::buildMenus() {
   connect(nuclideData, &QAction::triggered, this, [this] { nuclideDataCommand(); });
   actions_[QStringLiteral("Open NuclData")] = nuclideData;
 
-  // The hand-set area window and the two nuclide windows are not part of this window; their commands stay
-  // disabled until those windows serve them.
+  // The hand-set area window and the two nuclide windows are not part of this window: their commands stay disabled
+  // here, and the window that serves them (LumeckWindow) enables them.
   for (QAction* a : {area, energyList, nuclideData}) a->setEnabled(false);
+}
+
+QMenu* MainWindow::menu(const QString& title) const {
+  for (QAction* a : menuBar()->actions()) {
+    if (a->text() == title && a->menu()) return a->menu();
+  }
+  return nullptr;
 }
 
 QWidget* MainWindow::buildCentre() {

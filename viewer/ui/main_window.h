@@ -44,6 +44,7 @@ class MainWindow : public QMainWindow {
   bool openFile(const std::string& path, int filterIndex);
 
   ViewerSession& session() { return session_; }
+  const ViewerSession& session() const { return session_; }
   const ViewerSettings& settings() const { return settings_; }
   std::string settingsPath() const;
   PlotWidget* plot() const { return plot_; }
@@ -88,19 +89,27 @@ class MainWindow : public QMainWindow {
   // Closes the windows that close with the main window, each storing its placement.
   virtual void closeOtherWindows();
 
+  Prompter& prompter() { return prompter_; }
+  // Places a window from its row of the position table (rows whose rule is "not zero" pass anyNonZeroHeight), and
+  // stores a window's placement into its row.
+  void placeFromRow(QWidget& window, int row, bool anyNonZeroHeight);
+  void storePlacement(const QWidget& window, int row);
+  void apply(Redraw redraw);
+  // A menu command added by a derived window, found by action(text) like the others.
+  void registerAction(const QString& text, QAction* action) { actions_[text] = action; }
+  // A menu of the menu bar by its title ("Option", "Window"), or null.
+  QMenu* menu(const QString& title) const;
+
  private:
   void buildMenus();
   QWidget* buildCentre();
   QAction* addCommand(QMenu* menu, const QString& text, void (MainWindow::*slot)());
   void keyPressed(int key, Qt::KeyboardModifiers modifiers);
   void plotClicked(double channel, Qt::MouseButton button);
-  void apply(Redraw redraw);
   void showReadout();
   void showScaleButtons();
   void activated();
   void afterLoad();
-  void placeFromRow(QWidget& window, int row, bool anyNonZeroHeight);
-  void storePlacement(const QWidget& window, int row);
 
   Prompter& prompter_;
   WindowSetup setup_;
