@@ -19,6 +19,7 @@ const SubCommand kCommands[] = {
     {"nucdb", "build and query the nuclide database", orvane::tools::nucdbCommand},
     {"decay", "fit a decay curve from peak reports, a workbook or points", orvane::tools::decayCommand},
     {"spectrum", "show a spectrum's information and calibration, or export it as CSV", orvane::tools::spectrumCommand},
+    {"area", "net peak areas between hand-set windows, and the .pkm list of stored sets", orvane::tools::areaCommand},
 };
 
 void usage(std::ostream& os) {
