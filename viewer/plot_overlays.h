@@ -47,13 +47,14 @@ struct EngineReportSearch {
 // "FILE NAME" (when it has one) and whose peaks lie within the spectrum's channels.
 EngineReportSearch findEngineReport(const std::string& spectrumPath, int channels, const std::string& settingsDir);
 
-// Colours of the engine's peaks: on the black screen plot, and in print.
+// Colours of the engine's peaks: on the black screen plot light magenta, which neither the hand-set windows (light
+// green, light red) nor a nuclide's lines below 70 % use; blue in print.
 struct EnginePeakColours {
-  int shape = 11;      // the peak curve
-  int background = 3;  // the straight background under it
-  int label = 14;      // the peak number
+  int shape = 13;      // the peak curve
+  int background = 5;  // the straight background under it
+  int label = 13;      // the peak number
 };
-inline constexpr EnginePeakColours kScreenPeakColours{11, 3, 14};
+inline constexpr EnginePeakColours kScreenPeakColours{13, 5, 13};
 inline constexpr EnginePeakColours kPagePeakColours{9, 9, 9};
 
 // Each peak in view as the engine fitted it: a Gaussian of the fitted width and net area above a straight

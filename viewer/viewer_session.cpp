@@ -86,7 +86,8 @@ void ViewerSession::refreshEngineReport() {
     engineReportMessage_ = "No spectrum is open.";
     return;
   }
-  EngineReportSearch search = findEngineReport(spectrum_.path, spectrum_.channels(), settings_.systemDir);
+  EngineReportSearch search = findEngineReport(spectrum_.path, spectrum_.channels(),
+                                               settingsFolder_.empty() ? settings_.systemDir : settingsFolder_);
   enginePeaks_ = std::move(search.found);
   engineReportMessage_ = std::move(search.message);
 }

@@ -84,6 +84,9 @@ class ViewerSession {
   const std::string& engineReportMessage() const { return engineReportMessage_; }
   // Looks for the shown spectrum's report again (the engine may have run since the load).
   void refreshEngineReport();
+  // The folder of the suite's settings files, where the front end's taddix.inf names its result folder (when not
+  // set, the settings' "[system dir]").
+  void setSettingsFolder(std::string folder) { settingsFolder_ = std::move(folder); }
   bool enginePeaksShown() const { return settings_.enginePeaks; }
   // Switches the drawing of the engine's peaks (remembered in the settings). Switched on, the report is looked for
   // again, and when there is none the person is told where it was looked for.
@@ -113,6 +116,7 @@ class ViewerSession {
   std::vector<GammaLine> nuclideLines_;
   std::optional<EnginePeaks> enginePeaks_;
   std::string engineReportMessage_;
+  std::string settingsFolder_;
   std::string selectedNuclide_;
   int filterIndex_ = 1;
 };

@@ -33,16 +33,17 @@ AreaWindow::AreaWindow(ViewerSettings& settings, Prompter& prompter, QWidget* pa
     : QWidget(parent, Qt::Window), editor_(settings), prompter_(prompter) {
   setWindowTitle(QStringLiteral("Taddix"));
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("Low ch")), 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("High ch")), 0, 2);
-  grid->addWidget(new QLabel(QStringLiteral("Gross")), 0, 3);
+  grid->addWidget(new QLabel(QStringLiteral("Low ch")), 0, 1, Qt::AlignRight);
+  grid->addWidget(new QLabel(QStringLiteral("High ch")), 0, 2, Qt::AlignRight);
+  grid->addWidget(new QLabel(QStringLiteral("Gross")), 0, 3, Qt::AlignRight);
+  for (int c = 1; c <= 3; ++c) grid->setColumnStretch(c, 1);
   const QString rows[] = {QStringLiteral("BKG1(l)"), QStringLiteral("Peak"), QStringLiteral("BKG2(h)")};
   for (int r = 0; r < 3; ++r) {
     grid->addWidget(new QLabel(rows[r]), r + 1, 0);
     for (int c = 0; c < 2; ++c) {
       auto* f = new QLineEdit;
       f->setFont(gui::fixedPitchFont(10));
-      f->setMaximumWidth(QFontMetrics(f->font()).horizontalAdvance(QStringLiteral("000000")) + 16);
+      f->setMinimumWidth(QFontMetrics(f->font()).horizontalAdvance(QStringLiteral("000000")) + 16);
       f->setAlignment(Qt::AlignRight);
       f->installEventFilter(this);
       fields_[static_cast<std::size_t>(2 * r + c)] = f;

@@ -21,6 +21,7 @@ EnginePeakWindow::EnginePeakWindow(QWidget* parent) : QWidget(parent, Qt::Window
   table_->setHorizontalHeaderLabels(headers);
   table_->verticalHeader()->hide();
   table_->setFont(gui::fixedPitchFont(9));
+  table_->verticalHeader()->setDefaultSectionSize(QFontMetrics(table_->font()).height() + 4);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->horizontalHeader()->setStretchLastSection(true);

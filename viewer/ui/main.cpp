@@ -1,6 +1,8 @@
 // lumeck: the spectrum viewer.
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <chrono>
@@ -8,11 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "common/nuclide_name.h"
 #include "common/system_directory.h"
 #include "gui/app_startup.h"
 #include "gui/qt_prompter.h"
 #include "gui/screenshot.h"
+#include "nuclides/ui/energy_list_window.h"
+#include "nuclides/ui/nuclide_data_window.h"
 #include "spectra/spectrum_types.h"
+#include "viewer/ui/area_window.h"
+#include "viewer/ui/engine_peak_window.h"
 #include "viewer/ui/lumeck_window.h"
 #include "viewer/ui/plot_output.h"
 #include "viewer/ui/plot_widget.h"
@@ -25,6 +32,7 @@ using namespace orvane;
 constexpr std::chrono::seconds kUnattendedLimit{60};
 
 struct ViewOptions {
+  bool enginePeaks = false;  // --engine-peaks
   bool linear = false;
   bool dots = false;
   int exponent = 0;   // 0: as it is
@@ -67,8 +75,10 @@ int typeOf(const QString& typeOption, const std::string& path, std::string& erro
 int renderWithoutWindow(const std::string& path, int type, const ViewOptions& view, const QString& png, QSize size,
                         const QString& pdf) {
   viewer::ViewerSettings settings;
+  settings.enginePeaks = view.enginePeaks;
   viewer::ViewerSession session(
       settings, viewer::versionCaption(ORVANE_VERSION_MAJOR, ORVANE_VERSION_MINOR, ORVANE_VERSION_PATCH));
+  if (const SystemDirectory system = systemDirectory(); system.ok) session.setSettingsFolder(system.path);
   viewer::SpectrumLoad load = viewer::loadSpectrumFile(type, path);
   if (!load.ok) {
     std::fprintf(stderr, "lumeck: %s\n", load.message.c_str());
@@ -92,6 +102,53 @@ int renderWithoutWindow(const std::string& path, int type, const ViewOptions& vi
     }
   }
   return status;
+}
+
+// What an unattended run does in the window after FILE is shown.
+struct Unattended {
+  bool areas = false;
+  std::string nuclide;
+  bool peakList = false;
+  QString screenshot;
+};
+
+constexpr int kSettleMs = 500;
+
+void runUnattended(viewer::ui::LumeckWindow& window, const Unattended& u) {
+  if (u.areas) window.action(QStringLiteral("Taddix"))->trigger();
+  if (!u.nuclide.empty()) {
+    if (const auto name = canonicalNuclideName(u.nuclide)) {
+      window.session().setSelectedNuclide(*name);
+      if (window.session().view().nuclideRoi != 1) window.nuclideRoiCommand();
+      window.showNuclideData();
+    } else {
+      std::fprintf(stderr, "lumeck: --nuclide %s: not a nuclide name\n", u.nuclide.c_str());
+    }
+  }
+  window.showEnergyList();
+  if (u.peakList) window.enginePeakListCommand();
+  window.redrawAll();
+}
+
+// The windows beside the main one, saved as <picture>-<name>.png.
+void saveOtherWindows(viewer::ui::LumeckWindow& window, const QString& picture) {
+  const QFileInfo info(picture);
+  const QString stem = info.path() + QLatin1Char('/') + info.completeBaseName();
+  const std::pair<QWidget*, const char*> others[] = {{window.areaWindow(), "taddix"},
+                                                     {window.energyList(), "energylist"},
+                                                     {window.nuclideData(), "nucldata"},
+                                                     {window.enginePeakList(), "enginepeaks"}};
+  for (const auto& [widget, name] : others) {
+    if (!widget->isVisible()) continue;
+    const QString path = stem + QLatin1Char('-') + QString::fromLatin1(name) + QStringLiteral(".png");
+    QString error;
+    if (gui::saveWindowImage(*widget, path, &error)) {
+      std::printf("window picture: %s\n", qPrintable(path));
+    } else {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+    }
+  }
+  std::fflush(stdout);
 }
 
 bool wantsNoWindow(int argc, char** argv) {
@@ -142,16 +199,29 @@ int main(int argc, char** argv) {
                             QStringLiteral("channel"));
   QCommandLineOption width(QStringLiteral("view-width"), QStringLiteral("Channels in view."),
                            QStringLiteral("channels"));
+  QCommandLineOption enginePeaks(QStringLiteral("engine-peaks"),
+                                 QStringLiteral("Draw the engine's peaks from FILE's peak report (.res in the front "
+                                                "end's result folder or beside FILE) on the --png/--pdf plot."));
   QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                QStringLiteral("Save the window as a PNG file once FILE is shown, then end."),
+                                QStringLiteral("Save the window as a PNG file once FILE is shown, then end; the other "
+                                               "windows open then are saved beside it (FILE-taddix.png, ...)."),
                                 QStringLiteral("file"));
-  screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
-  for (QCommandLineOption* o : {&type, &png, &size, &pdf, &linear, &exponent, &dots, &cursor, &width, &screenshot}) {
+  QCommandLineOption areas(QStringLiteral("areas"), QStringLiteral("Open the area data set window on FILE."));
+  QCommandLineOption nuclide(QStringLiteral("nuclide"),
+                             QStringLiteral("Look a nuclide up and colour its lines on the plot."),
+                             QStringLiteral("name"));
+  QCommandLineOption peakList(QStringLiteral("peak-list"), QStringLiteral("Open the engine's peak list."));
+  for (QCommandLineOption* o : {&screenshot, &areas, &nuclide, &peakList}) {
+    o->setFlags(QCommandLineOption::HiddenFromHelp);
+  }
+  for (QCommandLineOption* o : {&type, &png, &size, &pdf, &linear, &exponent, &dots, &cursor, &width, &enginePeaks,
+                                &screenshot, &areas, &nuclide, &peakList}) {
     parser.addOption(*o);
   }
   parser.process(app);
 
   ViewOptions view;
+  view.enginePeaks = parser.isSet(enginePeaks);
   view.linear = parser.isSet(linear);
   view.dots = parser.isSet(dots);
   if (parser.isSet(exponent) && !wholeNumber(parser.value(exponent), 2, 21, view.exponent)) {
@@ -218,12 +288,25 @@ int main(int argc, char** argv) {
     shot = new gui::ScreenshotOnDone(window, parser.value(screenshot), kUnattendedLimit, &window);
     QObject::connect(shot, &gui::ScreenshotOnDone::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
   }
-  QTimer::singleShot(0, &window, [&window, file, fileType, view, shot] {
+  Unattended unattended;
+  unattended.areas = parser.isSet(areas);
+  unattended.nuclide = parser.value(nuclide).toStdString();
+  unattended.peakList = parser.isSet(peakList);
+  unattended.screenshot = parser.value(screenshot);
+  QTimer::singleShot(0, &window, [&window, file, fileType, view, shot, unattended] {
     if (!file.empty() && window.openFile(file, fileType)) {
       applyView(window.session(), view);
       window.redrawAll();
+      runUnattended(window, unattended);
     }
-    if (shot) shot->done();
+    if (!shot) return;
+    // The other windows are saved once their layouts and grids have settled, then the main window.
+    QTimer::singleShot(kSettleMs, &window, [&window, shot, unattended] {
+      saveOtherWindows(window, unattended.screenshot);
+      window.raise();
+      window.activateWindow();
+      shot->done();
+    });
   });
   return app.exec();
 }

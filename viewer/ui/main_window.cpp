@@ -45,6 +45,7 @@ MainWindow::MainWindow(Prompter& prompter, WindowSetup setup, QWidget* parent)
       setup_(std::move(setup)),
       session_(settings_, versionCaption(setup_.versionMajor, setup_.versionMinor, setup_.versionRevision)) {
   setWindowTitle(qt(session_.versionCaption()));
+  session_.setSettingsFolder(setup_.settingsDir);
   buildMenus();
   setCentralWidget(buildCentre());
   dataInformation_ = new DataInformationWindow(this);

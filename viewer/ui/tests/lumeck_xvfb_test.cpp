@@ -1,5 +1,7 @@
 // The real lumeck in a real X server (Xvfb): a real spectrum opened at start-up, pictures of the window in
-// logarithmic and linear scale saved under the build folder, and the plot printed to a PDF file.
+// logarithmic and linear scale saved under the build folder, and the plot printed to a PDF file. Then the real
+// engine quenbor analyses the spectrum, and lumeck shows it with two hand-set area data sets, both nuclide windows
+// and the engine's peaks from the report, each window saved as a picture.
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -7,6 +9,7 @@
 #include <filesystem>
 
 #include "common/text_file.h"
+#include "nuclides/database_writer.h"
 #include "viewer/viewer_settings.h"
 
 namespace fs = std::filesystem;
@@ -32,10 +35,10 @@ class LumeckXvfbTest : public QObject {
  private:
   fs::path root_, config_, pictures_;
 
-  QByteArray runLumeck(const QStringList& arguments, bool underX) {
+  QByteArray runLumeck(const QStringList& arguments, bool underX, const fs::path& config = {}) {
     QProcess lumeck;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config_.string()));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((config.empty() ? config_ : config).string()));
     if (underX) env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     lumeck.setProcessEnvironment(env);
     lumeck.setProcessChannelMode(QProcess::MergedChannels);
@@ -131,6 +134,83 @@ class LumeckXvfbTest : public QObject {
       }
     }
     qInfo("printed page: %s", pdf.c_str());
+  }
+
+  void areasNuclideWindowsAndEnginePeaks() {
+    const fs::path root = root_ / "engine-run";
+    const fs::path config = root / "config";
+    const fs::path settings = config / "orvane";
+    const fs::path results = root / "results";
+    fs::create_directories(settings);
+    fs::create_directories(results);
+
+    // The engine's run as the front end starts it: taddix.inf in the settings folder, automatic search, report
+    // mode "none", the spectrum's own energy calibration.
+    QVERIFY(orvane::writeTextFile(settings / "taddix.inf",
+                                  {"[file name]", "CCI0501-I", "[system dir]", settings.string(), "[chn dir]",
+                                   kSpectrum.parent_path().string() + "/", "[res dir]", results.string() + "/",
+                                   "[CNTL option]", "00 00 00 00 01 01 00 00 00 00 ", "[BKG shape]", "10", "[PKF sens]",
+                                   "6", "[Cal area]", "00000 00000 "})
+                .ok);
+    QProcess engine;
+    engine.start(QStringLiteral(QUENBOR_PATH), {QString::fromStdString(settings.string())});
+    QVERIFY(engine.waitForFinished(60000));
+    QCOMPARE(engine.exitCode(), 0);
+    QVERIFY2(fs::exists(results / "CCI0501-I.res"), engine.readAll().constData());
+
+    // The full nuclide database when the build made it, else the starter database (without I-123).
+    fs::path database = fs::path(ORVANE_BINARY_DIR) / "isodex.mdb";
+    std::string nuclide = "I-123";
+    if (!fs::exists(database)) {
+      database = root / "db" / "isodex.mdb";
+      fs::create_directories(database.parent_path());
+      QVERIFY(orvane::nuclides::writeStarterDatabase(database).empty());
+      nuclide = "Eu-152";
+    }
+    // Two area data sets: the 178 keV doublet and the 149.5 keV peak; the engine's peaks switched on.
+    orvane::viewer::ViewerSettings lumeck;
+    lumeck.orvaneDir = database.parent_path().string();
+    lumeck.chnDir = kSpectrum.parent_path().string();
+    lumeck.areaSetCount = 2;
+    lumeck.areaSets[0].setStoredChannels({290, 293, 301, 304, 294, 300});
+    lumeck.areaSets[0].remark = orvane::viewer::areaRemark("178 keV doublet");
+    lumeck.areaSets[1].setStoredChannels({238, 241, 257, 260, 244, 254});
+    lumeck.enginePeaks = true;
+    QVERIFY(orvane::viewer::saveSettingsFile((settings / "lumeck.inf").string(), lumeck).ok);
+    const std::string before = orvane::readWholeFile(settings / "lumeck.inf").bytes;
+
+    const fs::path picture = pictures_ / "lumeck-areas.png";
+    for (const char* suffix : {"", "-taddix", "-energylist", "-nucldata", "-enginepeaks"}) {
+      fs::remove(pictures_ / ("lumeck-areas" + std::string(suffix) + ".png"));
+    }
+    const QByteArray output = runLumeck(
+        {"--screenshot", QString::fromStdString(picture.string()), "--cursor", "280", "--view-width", "256", "--areas",
+         "--nuclide", QString::fromStdString(nuclide), "--peak-list", QString::fromStdString(kSpectrum.string())},
+        true, config);
+    QVERIFY2(output.contains("window title: "), output.constData());
+    const QImage main(QString::fromStdString(picture.string()));
+    QVERIFY2(!main.isNull(), output.constData());
+    // The engine's peaks in light magenta, the background windows of the set shown in light green.
+    QVERIFY2(pixelsOf(main, qRgb(255, 0, 255)) > 300, "engine peaks");
+    QVERIFY2(pixelsOf(main, qRgb(0, 255, 0)) > 10, "area windows");
+    for (const char* window : {"taddix", "energylist", "nucldata", "enginepeaks"}) {
+      const fs::path other = pictures_ / ("lumeck-areas-" + std::string(window) + ".png");
+      const QImage image(QString::fromStdString(other.string()));
+      QVERIFY2(!image.isNull(), window);
+      QVERIFY2(image.width() >= 300 && image.height() >= 200, window);
+      qInfo("window picture: %s", other.c_str());
+    }
+    // Nothing was written to the settings: the run did not end with File "Exit".
+    QCOMPARE(orvane::readWholeFile(settings / "lumeck.inf").bytes, before);
+
+    // The plot drawn without a window shows the engine's peaks too.
+    const fs::path plot = pictures_ / "lumeck-engine-peaks.png";
+    fs::remove(plot);
+    const QByteArray drawn = runLumeck({"--png", QString::fromStdString(plot.string()), "--engine-peaks", "--cursor",
+                                        "280", "--view-width", "256", QString::fromStdString(kSpectrum.string())},
+                                       false, config);
+    QVERIFY2(!drawn.startsWith("failed"), drawn.constData());
+    QVERIFY(pixelsOf(QImage(QString::fromStdString(plot.string())), qRgb(255, 0, 255)) > 300);
   }
 };
 
