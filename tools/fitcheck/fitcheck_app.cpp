@@ -49,8 +49,9 @@ int knownLines(const std::string& listPath, std::ostream& out, std::ostream& err
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     const auto parts = splitTabs(line);
-    if (parts.size() != 3 || parts[0].empty() || parts[1].empty() || parts[2].empty()) {
-      err << "fitcheck: " << listPath << ", line " << number << ": expected 'name<TAB>chn file<TAB>report file'\n";
+    if (parts.size() < 3 || parts.size() > 4 || parts[0].empty() || parts[1].empty() || parts[2].empty()) {
+      err << "fitcheck: " << listPath << ", line " << number
+          << ": expected 'name<TAB>chn file<TAB>report file[<TAB>simple-Gaussian report file]'\n";
       return 1;
     }
     std::string chn, report;
@@ -59,8 +60,10 @@ int knownLines(const std::string& listPath, std::ostream& out, std::ostream& err
       return 1;
     }
     const bool haveReport = readFile(parts[2], report);
+    std::string gaussian;
+    if (parts.size() == 4 && !parts[3].empty() && !readFile(parts[3], gaussian)) gaussian.clear();
     spectra.push_back(
-        examineRealSpectrum(parts[0], std::vector<std::uint8_t>(chn.begin(), chn.end()), haveReport, report));
+        examineRealSpectrum(parts[0], std::vector<std::uint8_t>(chn.begin(), chn.end()), haveReport, report, gaussian));
   }
   out << realSpectraTables(spectra);
   return 0;
@@ -116,7 +119,8 @@ int runFitcheck(const std::vector<std::string>& args, std::ostream& out, std::os
   out << memberTable(outcomes) << "\n";
   out << splitTable(outcomes) << "\n";
   out << splitByWidthTable(outcomes) << "\n";
-  out << diagnosticsTable(outcomes);
+  out << diagnosticsTable(outcomes) << "\n";
+  out << lostPeaksTable(outcomes);
   return status;
 }
 

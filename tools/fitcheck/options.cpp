@@ -17,8 +17,10 @@ std::string usageText() {
          "  --quick          20 noise realisations per scenario unless --seeds says otherwise\n"
          "  --list           print the scenario names\n"
          "  --known-lines LIST\n"
-         "                   real spectra: LIST holds one spectrum a line, 'name<TAB>chn file<TAB>report file';\n"
-         "                   prints the well-known gamma lines found in the reports\n";
+         "                   real spectra: LIST holds one spectrum a line, 'name<TAB>chn file<TAB>report file',\n"
+         "                   optionally followed by '<TAB>report file of a simple-Gaussian run'; prints per file the\n"
+         "                   fit regions and fit-miss lines, the tail fits against the simple Gaussians, and the\n"
+         "                   well-known gamma lines found in the reports\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {

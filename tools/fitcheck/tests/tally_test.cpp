@@ -36,6 +36,25 @@ std::vector<TruePeak> truthOf(const Scenario& s) {
   return t;
 }
 
+// A strong true peak that no reported peak stands for is lost; inside a raw-data dump it is lost to a fit miss.
+TEST(Tally, StrongPeaksLostAndWhereTheyWentMissing) {
+  Scenario s = twoDoublets();
+  std::vector<TruePeak> truth = truthOf(s);
+  truth[0].countingError = 40.0;  // 25 sigma: counts
+  truth[1].countingError = 20.0;  // 15 sigma: too weak to count
+  truth[2].countingError = 45.0;  // 22 sigma
+  truth[3].countingError = 0.0;   // unknown: left out
+  ReportBuilder r;
+  r.peak(1, 100.2, 1000, 95, 110);
+  r.line("    Fit miss <295-310ch> raw data");
+  ScenarioTally t;
+  tallySpectrum(t, s, truth, parsePeakReport(r.text()), countFitLines(r.text()));
+  EXPECT_EQ(t.strongPeaks, 2);
+  EXPECT_EQ(t.strongLost, 1);
+  EXPECT_EQ(t.strongLostInDump, 1);
+  EXPECT_EQ(t.fitLines.rawDumps, 1);
+}
+
 TEST(Tally, ResolvedDoubletsSplitPeaksAndFalsePeaks) {
   const Scenario s = twoDoublets();
   ReportBuilder r;
