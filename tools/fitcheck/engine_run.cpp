@@ -37,6 +37,10 @@ bool EngineRunner::analyse(const std::vector<std::uint8_t>& bytes, std::string& 
     error = console_.text();
     return false;
   }
+  marks_.clear();
+  for (int ch = 0; ch < ctx.store.channels; ++ch) {
+    if (ctx.store.mark(ch) > 10.0f) marks_.push_back(ctx.store.mark(ch));
+  }
   for (const StartPosition& p : starts) {
     int best = -1;
     for (int ch = static_cast<int>(p.channel - p.reach); ch <= static_cast<int>(p.channel + p.reach + 1.0); ++ch) {

@@ -33,10 +33,15 @@ class EngineRunner {
   bool analyse(const std::vector<std::uint8_t>& bytes, std::string& report, std::string& error,
                const std::vector<StartPosition>& starts = {});
 
+  // The centre marks of the last spectrum as the search set them (fractional channels, ascending), before any
+  // start position replaced one.
+  const std::vector<double>& centreMarks() const { return marks_; }
+
  private:
   std::unique_ptr<engine::RunContext> context_;
   engine::StringOut report_;
   engine::StringOut console_;
+  std::vector<double> marks_;
 };
 
 }  // namespace orvane::fitcheck

@@ -96,12 +96,17 @@ int runFitcheck(const std::vector<std::string>& args, std::ostream& out, std::os
     return 2;
   }
 
+  std::vector<Scenario> chosen = selection.scenarios;
+  if (o.firstSeed != 0) {
+    for (Scenario& s : chosen) s.firstSeed = o.firstSeed;
+  }
   std::vector<ScenarioOutcome> outcomes;
   int status = 0;
   const auto started = std::chrono::steady_clock::now();
-  for (const Scenario& s : selection.scenarios) {
+  for (const Scenario& s : chosen) {
     const auto t0 = std::chrono::steady_clock::now();
-    MeasureResult r = measureScenario(m, s, o.seeds);
+    MeasureResult r = measureScenario(m, s, o.seeds, o.showBad);
+    err << r.badReports;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!r.error.empty()) {
       err << "fitcheck: " << r.error << "\n";
@@ -120,7 +125,8 @@ int runFitcheck(const std::vector<std::string>& args, std::ostream& out, std::os
   out << splitTable(outcomes) << "\n";
   out << splitByWidthTable(outcomes) << "\n";
   out << diagnosticsTable(outcomes) << "\n";
-  out << lostPeaksTable(outcomes);
+  out << lostPeaksTable(outcomes) << "\n";
+  out << startCentreTable(outcomes);
   return status;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/fitcheck/measure.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "common/peak_report.h"
@@ -8,8 +9,14 @@
 #include "tools/fitcheck/synthetic_spectrum.h"
 
 namespace orvane::fitcheck {
+namespace {
 
-MeasureResult measureScenario(const Measurement& m, const Scenario& scenario, int seeds) {
+// A strong peak's pull beyond this is shown with --show-bad.
+constexpr double kWildPull = 5.0;
+
+}  // namespace
+
+MeasureResult measureScenario(const Measurement& m, const Scenario& scenario, int seeds, bool showBad) {
   MeasureResult result;
   result.outcome.scenario = scenario;
   const Preparation prep = prepareSpectrum(m, scenario);
@@ -33,7 +40,24 @@ MeasureResult measureScenario(const Measurement& m, const Scenario& scenario, in
       if (result.error.empty()) result.error = scenario.name + ": the engine refused a spectrum: " + error;
       continue;
     }
-    tallySpectrum(tally, scenario, prep.spectrum.truth, parsePeakReport(report), countFitLines(report));
+    const long lostBefore = tally.strongLost, splitBefore = tally.all.split;
+    const size_t pullsBefore = tally.all.pullStrong.values().size();
+    tallySpectrum(tally, scenario, prep.spectrum.truth, parsePeakReport(report), countFitLines(report),
+                  runner.centreMarks());
+    if (showBad) {
+      std::string why;
+      if (tally.strongLost > lostBefore) why += " " + std::to_string(tally.strongLost - lostBefore) + " strong lost;";
+      if (tally.all.split > splitBefore) why += " " + std::to_string(tally.all.split - splitBefore) + " split;";
+      const auto& pulls = tally.all.pullStrong.values();
+      for (size_t k = pullsBefore; k < pulls.size(); ++k) {
+        if (std::fabs(pulls[k]) > kWildPull) why += " pull " + std::to_string(pulls[k]) + ";";
+      }
+      if (!why.empty()) {
+        result.badReports += "---- " + scenario.name + ", seed " +
+                             std::to_string(scenario.firstSeed + static_cast<std::uint64_t>(i)) + ":" + why + "\n" +
+                             report;
+      }
+    }
   }
   return result;
 }
@@ -52,8 +76,10 @@ std::string measurementPreamble(const Measurement& m, int seeds, int scenarios) 
   return std::string(setup) +
          "Isolated peaks: four per spectrum, at channels 600, 2400, 4800 and 7200. Doublets: four per spectrum, "
          "centred at channels 1200, 3200, 5200 and 7200, the smaller member on the left at the first and third. "
-         "Stepped: strong single peaks of 36,000 counts at channels 700, 1500, 2300, 3100 and 3900 under big peaks "
-         "of 1.5e6 counts at 4700, 5500, 6300 and 7100; every peak has a background step of 0.004 of its height, so "
+         "Fraction ('frac'): eight isolated peaks at channels 500.0625 + 900.125·k, so that they lie at every "
+         "eighth of a channel. Stepped: strong single peaks of 36,000 counts at channels 700, 1500, 2300, 3100 and "
+         "3900 under big peaks of 1.5e6 counts at 4700, 5500, 6300 and 7100; every peak has a background step of 0.004 "
+         "of its height, so "
          "the single peaks sit on about 3,800 counts per channel; each single peak's fit is started 0.4 FWHM off its "
          "true centre (its centre mark moved there), to the right in even noise draws and to the left in odd ones "
          "(the first, third and fifth site), the other way round for the second and fourth. "

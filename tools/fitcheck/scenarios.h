@@ -61,8 +61,9 @@ struct Scenario {
 };
 
 // Every scenario, in table order: isolated peaks of 1e2 to 1e6 counts at four positions, then doublets 0.8 to
-// 2.0 FWHM apart at area ratios 1:1, 1:3 and 1:10 with the larger member at 1e4 or 1e5 counts, then the stepped
-// scenario (strong single peaks started off-centre). Each comes as "gauss" (Gaussian peaks, fitted without tail)
+// 2.0 FWHM apart at area ratios 1:1, 1:3 and 1:10 with the larger member at 1e4 or 1e5 counts, then isolated peaks
+// of 1e3 to 1e5 counts at every eighth of a channel ("frac"), then the stepped scenario (strong single peaks started
+// off-centre). Each comes as "gauss" (Gaussian peaks, fitted without tail)
 // and "tail" (tailed peaks, fitted with tail); the isolated and stepped peaks also as "gauss-tailfit" and
 // "tail-gaussfit", where the fit's shape does not match the peaks'.
 std::vector<Scenario> allScenarios(const Measurement& m);

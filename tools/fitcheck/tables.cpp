@@ -134,7 +134,7 @@ std::string lostPeaksTable(const std::vector<ScenarioOutcome>& outcomes) {
   out << header({"scenario", "spectra", "true peaks >20σ", "lost", "lost per 1000", "lost inside a raw dump",
                  "\"tail miss\" / spectrum", "\"Try again simple Gaussian\" / spectrum",
                  "\"by simple Gaussian\" / spectrum", "\"FWHM too wide\" / spectrum", "other misses / spectrum",
-                 "raw dumps / spectrum"});
+                 "raw dumps / spectrum", "reported peaks at ITR 10 %"});
   ScenarioTally total;
   const auto line = [&](const std::string& name, const ScenarioTally& t) {
     const FitLines& f = t.fitLines;
@@ -145,7 +145,7 @@ std::string lostPeaksTable(const std::vector<ScenarioOutcome>& outcomes) {
                 integer(t.strongLostInDump), perSpectrum(f.tailMiss, t.spectra),
                 perSpectrum(f.tailPositionMiss, t.spectra), perSpectrum(f.simpleMiss, t.spectra),
                 perSpectrum(f.tooWide, t.spectra), perSpectrum(f.otherMiss, t.spectra),
-                perSpectrum(f.rawDumps, t.spectra)});
+                perSpectrum(f.rawDumps, t.spectra), cell(percent(t.iterationLimit, t.reportedPeaks), 1)});
   };
   for (const auto& o : outcomes) {
     const ScenarioTally& t = o.tally;
@@ -154,6 +154,8 @@ std::string lostPeaksTable(const std::vector<ScenarioOutcome>& outcomes) {
     total.strongPeaks += t.strongPeaks;
     total.strongLost += t.strongLost;
     total.strongLostInDump += t.strongLostInDump;
+    total.iterationLimit += t.iterationLimit;
+    total.reportedPeaks += t.reportedPeaks;
     total.fitLines.tailMiss += t.fitLines.tailMiss;
     total.fitLines.tailPositionMiss += t.fitLines.tailPositionMiss;
     total.fitLines.simpleMiss += t.fitLines.simpleMiss;
@@ -162,6 +164,40 @@ std::string lostPeaksTable(const std::vector<ScenarioOutcome>& outcomes) {
     total.fitLines.rawDumps += t.fitLines.rawDumps;
   }
   line("all scenarios", total);
+  return out.str();
+}
+
+std::string startCentreTable(const std::vector<ScenarioOutcome>& outcomes) {
+  std::ostringstream out;
+  out << "### Start centres and iterations\n\n";
+  out << header({"scenario", "true peaks with own start", "no centre mark within FWHM/2 %", "start − true mean (ch)",
+                 "start − true SD (ch)", "|start − true| > 0.5 ch %", "|start − true| > 1 ch %", "mean ITR",
+                 "ITR 10 %"});
+  Sample allOffsets;
+  long allMissing = 0, allIterationLimit = 0;
+  Sample allIterations;
+  const auto line = [&](const std::string& name, const Sample& offsets, long missing, const Sample& iterations,
+                        long limit) {
+    long overHalf = 0, overOne = 0;
+    for (double v : offsets.values()) {
+      if (std::fabs(v) > 0.5) ++overHalf;
+      if (std::fabs(v) > 1.0) ++overOne;
+    }
+    const long starts = offsets.count() + missing;
+    out << row({name, integer(starts), cell(percent(missing, starts), 1), cell(offsets.mean(), 3),
+                cell(offsets.standardDeviation(), 3), cell(percent(overHalf, offsets.count()), 1),
+                cell(percent(overOne, offsets.count()), 1), cell(iterations.mean(), 2),
+                cell(percent(limit, iterations.count()), 1)});
+  };
+  for (const auto& o : outcomes) {
+    const ScenarioTally& t = o.tally;
+    line(o.scenario.name, t.startOffset, t.startsMissing, t.iterations, t.iterationLimit);
+    allOffsets.addAll(t.startOffset);
+    allMissing += t.startsMissing;
+    allIterations.addAll(t.iterations);
+    allIterationLimit += t.iterationLimit;
+  }
+  line("all scenarios", allOffsets, allMissing, allIterations, allIterationLimit);
   return out.str();
 }
 

@@ -66,13 +66,19 @@ struct ScenarioTally {
   long strongPeaks = 0;
   long strongLost = 0;
   long strongLostInDump = 0;
-  FitLines fitLines;  // sums over the spectra (no dump regions kept)
+  FitLines fitLines;        // sums over the spectra (no dump regions kept)
+  long iterationLimit = 0;  // reported peaks whose fit stopped at the iteration limit (ITR 10) without converging
+  Sample iterations;        // ITR of every reported peak
+  // Start centres: per true peak whose fit starts where the search put it, the centre mark nearest to it within
+  // half its FWHM, less the true position; and how many such peaks had no mark that near.
+  Sample startOffset;
+  long startsMissing = 0;
 };
 
 // Adds one analysed spectrum of `scenario`: `truth` holds its true peaks in the scenario's order, `lines` the fit's
-// diagnostic lines of the same report.
+// diagnostic lines of the same report, `marks` the centre marks of the search (ascending).
 void tallySpectrum(ScenarioTally& tally, const Scenario& scenario, const std::vector<TruePeak>& truth,
-                   const PeakReport& report, const FitLines& lines = {});
+                   const PeakReport& report, const FitLines& lines = {}, const std::vector<double>& marks = {});
 
 // The group of that name, appended when new.
 PeakStats& groupFor(Groups<PeakStats>& groups, const std::string& name);
