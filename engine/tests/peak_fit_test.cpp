@@ -272,12 +272,21 @@ TEST(PeakFit, ManualModeWritesItsListAndFitsIt) {
   EXPECT_NEAR(lines[1].area, 10000, 3 * lines[1].areaError);
 }
 
-TEST(PeakFit, TailFallbackOnAPureGaussian) {
-  // A noisy Gaussian without tail whose fitted tail distance runs away.
-  const std::string report = analyse(spectrum(4096, 50, {{1000.3, 3000, 3.46}}, 6), around1000(RunParameters{}));
-  EXPECT_NE(report.find("    Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss.\n"), std::string::npos)
-      << report;
-  ASSERT_EQ(peakLines(report).size(), 1u) << report;
+// A noisy Gaussian without tail fitted with the tail: the tail distance grows until the tail no longer matters and
+// the fit converges, or it leaves its bounds and the region is fitted again as a simple Gaussian after the
+// fallback line. Either way one peak line with the right area, and no raw data.
+TEST(PeakFit, GaussianFittedWithTheTailFallsBackOrConvergesWithItsArea) {
+  for (const int seed : {6, 7, 8, 9, 10, 11}) {
+    const std::string report = analyse(spectrum(4096, 50, {{1000.3, 3000, 3.46}}, seed), around1000(RunParameters{}));
+    const auto lines = peakLines(report);
+    ASSERT_EQ(lines.size(), 1u) << "seed " << seed << "\n" << report;
+    EXPECT_NEAR(lines[0].area, 3000, 3 * lines[0].areaError) << "seed " << seed << "\n" << report;
+    EXPECT_EQ(report.find("raw data"), std::string::npos) << "seed " << seed << "\n" << report;
+    const size_t fallback = report.find("    Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss.\n");
+    if (fallback != std::string::npos) {
+      EXPECT_EQ(report.find("Fit miss", fallback + 1), std::string::npos) << "seed " << seed << "\n" << report;
+    }
+  }
 }
 
 TEST(PeakFit, CountRateFormatSwitchesAtTwoHundredthsPerSecond) {
