@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite
   libsqlite3-dev sqlite3
   libfreexl-dev
+  libpugixml-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
 )
