@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3
   libfreexl-dev
   libpugixml-dev
+  nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
 )
