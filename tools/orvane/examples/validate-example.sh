@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The worked example of `orvane validate`: one synthetic source counted for 1 hour and for 20 hours. The 20-hour
 # spectrum is analysed, its peaks become the reference list, and the 1-hour spectrum's report is scored against it
-# with the counting-time factor 3600 / 72000 = 0.05.
+# with the counting-time factor 3600 / 72000 = 0.05, first against every peak of the long count, then with three
+# reference lines left out.
 #
 #   tools/orvane/examples/validate-example.sh BUILD_DIR WORK_DIR
 #
@@ -32,4 +33,14 @@ for name in short long; do
 done
 
 "$orvane" report "$work/long.res" --reference-list > "$work/long.ref"
+echo "== every peak of the long count as a reference line"
 "$orvane" validate "$work/short.res" "$work/long.ref" --reference-live 72000
+
+# After looking at the long count's report: the Doppler-broadened annihilation line, a weak bump near 789 keV and a
+# split-off at 1331 keV beside the 1332 keV line are no lines to score against; flag 0 leaves them out.
+awk 'function near(e, x, w) { return e - x < w && x - e < w }
+     $1 !~ /^#/ && (near($1, 511, 1) || near($1, 789.3, 1) || near($1, 1331.0, 0.6)) { $5 = 0 } { print }' \
+  "$work/long.ref" > "$work/long-checked.ref"
+echo
+echo "== the same with three reference lines left out"
+"$orvane" validate "$work/short.res" "$work/long-checked.ref" --reference-live 72000
