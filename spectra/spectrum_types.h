@@ -20,6 +20,7 @@ enum SpectrumTypeNumber : int {
   kTypeIec1455 = 9,
   kTypeN42 = 10,
   kTypeCnf = 11,
+  kLastSpectrumType = kTypeCnf,
 };
 
 struct SpectrumType {
