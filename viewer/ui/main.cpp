@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A spectrum file to open at start-up."));
   QCommandLineOption type(QStringLiteral("type"),
                           QStringLiteral("Data file type of FILE (1 CHN, 2 Win Oxford, 3 DOS Oxford, 4 Labo, 5 Labo "
-                                         "v1.54, 6 CANBERRA35+, 7 NAIG E-560, 8 SPE); by default the extension "
-                                         "decides (.chn, .spe)."),
+                                         "v1.54, 6 CANBERRA35+, 7 NAIG E-560, 8 SPE, 9 IEC 1455, 10 N42, 11 CNF); "
+                                         "by default the extension decides (.chn, .spe, .iec, .n42, .cnf)."),
                           QStringLiteral("N"));
   QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Write the plot of FILE as a PNG picture."),
                          QStringLiteral("picture"));
