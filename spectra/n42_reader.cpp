@@ -54,12 +54,19 @@ std::vector<pugi::xml_node> children(const pugi::xml_node& node, std::string_vie
   return out;
 }
 
-// Every element of that local name below `node`, in document order.
+// Every element of that local name below `node`, in document order. The walk keeps no stack of its own, so a file
+// nested however deep cannot exhaust the program's stack.
 void collect(const pugi::xml_node& node, std::string_view name, std::vector<pugi::xml_node>& out) {
-  for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-    if (c.type() != pugi::node_element) continue;
-    if (localName(c) == name) out.push_back(c);
-    collect(c, name, out);
+  pugi::xml_node n = node.first_child();
+  while (n) {
+    if (n.type() == pugi::node_element && localName(n) == name) out.push_back(n);
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n != node && !n.next_sibling()) n = n.parent();
+    if (n == node) break;
+    n = n.next_sibling();
   }
 }
 

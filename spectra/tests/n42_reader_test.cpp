@@ -243,5 +243,16 @@ TEST(N42, DamagedFilesAreRefusedWithTheReason) {
   }
 }
 
+// Elements nested a hundred thousand deep: read without exhausting the stack, and refused for holding no spectrum.
+TEST(N42, DeepNestingIsRefusedNotACrash) {
+  std::string text = "<RadInstrumentData>";
+  for (int i = 0; i < 100000; ++i) text += "<a>";
+  for (int i = 0; i < 100000; ++i) text += "</a>";
+  text += "</RadInstrumentData>";
+  const ReadResult r = parseN42(text, "deep.n42");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("deep.n42: holds no gamma spectrum"), std::string::npos) << r.message;
+}
+
 }  // namespace
 }  // namespace orvane::spectra
