@@ -17,6 +17,7 @@ const SubCommand kCommands[] = {
     {"convert", "convert analyser spectra to CHN files", orvane::tools::convertCommand},
     {"analyse", "convert, write the run settings and run the peak analysis engine", orvane::tools::analyseCommand},
     {"nucdb", "build and query the nuclide database", orvane::tools::nucdbCommand},
+    {"effcal", "efficiency points from peak reports, the curve fit and its values", orvane::tools::effcalCommand},
 };
 
 void usage(std::ostream& os) {
