@@ -6,6 +6,11 @@ function(orvane_warnings target)
   if(ORVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC 12 at -O3 reports a "restrict" overlap inside std::string's own copy when a literal and a string are added
+  # (a known false positive of that compiler, fixed in GCC 13); it says nothing about our code.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # orvane_test(NAME name SOURCES ... LIBS ...): a GoogleTest executable registered with CTest.

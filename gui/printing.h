@@ -12,9 +12,14 @@ class QWidget;
 
 namespace orvane::gui {
 
+// Margin of the A4 pages that the helpers set up themselves (PDF files, the preview, linesPerPage without a
+// printer); a printer chosen in the print dialog keeps its own margins.
+inline constexpr double kPageMarginMillimetres = 10.0;
+
 // One printed page: lines of text in the fixed-pitch font at the top (each starting at `textColumn`, counted in
 // characters from 1), then, when `plot` is set, a drawing on the plot surface in the rest of the page (or in
-// `plotHeightFraction` of the page height below the text, when that is above 0).
+// `plotHeightFraction` of the page height below the text, when that is above 0), on a white background. The plot
+// area starts one blank line below the text; its user scale starts as its size in device pixels.
 struct PrintPage {
   std::vector<std::string> lines;
   double fontPoints = 9.0;
@@ -34,7 +39,8 @@ struct PrintDocument {
 // cannot be started.
 bool printDocument(const PrintDocument& document, QPrinter& printer, QString* error);
 
-// Writes the document to a PDF file, A4 portrait.
+// Writes the document to a PDF file, A4 portrait, whole or not at all (an existing file is replaced only once the
+// new one is complete).
 bool printToPdf(const PrintDocument& document, const QString& path, QString* error);
 
 // The print dialog, then the printing; false when the person cancelled or printing failed (then `error` is set).

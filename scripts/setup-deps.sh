@@ -10,6 +10,7 @@ packages=(
   libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
+  poppler-utils
 )
 
 missing=()
