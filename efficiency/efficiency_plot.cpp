@@ -123,14 +123,27 @@ void drawPoint(PlotSurface& s, const DataPoint& point, bool selected, const Plot
   const double eff = point.efficiency;
   const double y = std::log10(eff);
   const double spread = eff * static_cast<double>(point.error) / 100.0;
-  s.setLineWidth(1);
+  // Yellow (an excluded point) would vanish on the white background: it is drawn over a grey edge.
+  const bool excluded = point.excluded();
   if (std::isfinite(spread) && spread > 0.0) {
-    s.setColour(point.excluded() ? colour::kYellow : colour::kBlue);
     const double upper = std::log10(eff + spread);
     const double lower = eff - spread > 0.0 ? std::log10(eff - spread) : axes.ymin;
+    if (excluded) {
+      s.setColour(colour::kGrey);
+      s.setLineWidth(3);
+      s.line(x, upper, x, lower);
+    }
+    s.setLineWidth(1);
+    s.setColour(excluded ? colour::kYellow : colour::kBlue);
     s.line(x, upper, x, lower);
   }
-  s.setColour(markerColour(point, selected));
+  const int colour = markerColour(point, selected);
+  if (colour == colour::kYellow) {
+    s.setColour(colour::kGrey);
+    s.setLineWidth(3);
+    marker(s, x, y, markerShape(point.label));
+  }
+  s.setColour(colour);
   s.setLineWidth(selected ? 2 : 1);
   marker(s, x, y, markerShape(point.label));
   s.setLineWidth(1);
