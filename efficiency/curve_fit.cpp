@@ -1,8 +1,8 @@
 #include "efficiency/curve_fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <set>
 
 #include "common/picture_format.h"
 
@@ -17,6 +17,19 @@ struct FitPoint {
 };
 
 using Matrix = std::array<std::array<double, 3>, 3>;
+
+// Weighted sums of powers of x and of y over a set of points.
+struct Sums {
+  double w = 0.0, wx = 0.0, wx2 = 0.0, wx3 = 0.0, wx4 = 0.0, wy = 0.0, wxy = 0.0, wx2y = 0.0;
+
+  static Sums of(const FitPoint& f) {
+    const double wx = f.w * f.x, wx2 = wx * f.x;
+    return {f.w, wx, wx2, wx2 * f.x, wx2 * f.x * f.x, f.w * f.y, wx * f.y, wx2 * f.y};
+  }
+  Sums operator+(const Sums& o) const {
+    return {w + o.w, wx + o.wx, wx2 + o.wx2, wx3 + o.wx3, wx4 + o.wx4, wy + o.wy, wxy + o.wxy, wx2y + o.wx2y};
+  }
+};
 
 // Inverts a symmetric 3 x 3 matrix in place by Gauss-Jordan elimination on the diagonal; false when a pivot is not
 // finite and above 0 (the matrix is singular or the sums overflowed).
@@ -34,11 +47,6 @@ bool invertInPlace(Matrix& a) {
     }
   }
   return true;
-}
-
-// The third basis function: x^2 below the boundary, its tangent at the boundary from there on.
-double basisG(double x, double xb) {
-  return x < xb ? x * x : (2.0 * x - xb) * xb;
 }
 
 std::string energyText(double e) {
@@ -68,48 +76,62 @@ FitOutcome fitEfficiencyCurve(const std::vector<DataPoint>& points) {
   }
 
   std::vector<FitPoint> usable;
-  std::set<float> energies;
   for (std::size_t i = 0; i < points.size(); ++i) {
     const DataPoint& p = points[i];
     if (p.excluded()) continue;
-    const std::string where = "point " + std::to_string(i + 1) + " (" + energyText(p.energy) + " keV)";
+    auto where = [&] { return "point " + std::to_string(i + 1) + " (" + energyText(p.energy) + " keV)"; };
     if (!(std::isfinite(p.energy) && std::isfinite(p.efficiency) && p.efficiency > 0.0f)) {
-      out.skippedPoints.push_back(where + ": its efficiency is not above 0");
+      out.skippedPoints.push_back(where() + ": its efficiency is not above 0");
       continue;
     }
     if (!(std::isfinite(p.error) && p.error > 0.0f)) {
-      out.skippedPoints.push_back(where + ": its error is not above 0");
+      out.skippedPoints.push_back(where() + ": its error is not above 0");
       continue;
     }
     const double eff = p.efficiency, err = p.error;
     usable.push_back({std::log10(static_cast<double>(p.energy)), std::log10(eff), (eff / err) * (eff / err)});
-    energies.insert(p.energy);
   }
   out.usablePoints = static_cast<int>(usable.size());
 
-  const bool distinctEnough = energies.size() >= 3;
+  // The points by rising x: the points below a boundary are then the first k. The sums the normal equations need
+  // are kept for every k, over the points below (prefix) and over those at or above (suffix, summed from the end),
+  // so that each boundary takes its sums without a pass over the points and without subtracting large sums.
+  std::vector<FitPoint> sorted = usable;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const FitPoint& a, const FitPoint& b) { return a.x < b.x; });
+  const std::size_t n = sorted.size();
+  std::size_t distinct = n > 0 ? 1 : 0;
+  for (std::size_t i = 1; i < n && distinct < 3; ++i) distinct += sorted[i].x != sorted[i - 1].x ? 1 : 0;
+  const bool distinctEnough = distinct >= 3;
+  std::vector<Sums> below(n + 1), above(n + 1);
+  for (std::size_t i = 0; i < n; ++i) below[i + 1] = below[i] + Sums::of(sorted[i]);
+  for (std::size_t i = n; i-- > 0;) above[i] = above[i + 1] + Sums::of(sorted[i]);
+  const Sums& all = below[n];
+
   bool haveBest = false;
   Matrix bestInverse{};
   for (int eb = kFirstBoundary; eb <= kLastBoundary; ++eb) {
     CandidateFit candidate;
     candidate.boundary = eb;
     const double xb = std::log10(static_cast<double>(eb));
-    bool below = false;
-    for (const FitPoint& f : usable) below = below || f.x < xb;
+    const std::size_t k = static_cast<std::size_t>(
+        std::lower_bound(sorted.begin(), sorted.end(), xb, [](const FitPoint& f, double v) { return f.x < v; }) -
+        sorted.begin());
     if (!distinctEnough) {
       candidate.skipped = "fewer than 3 distinct energies";
-    } else if (!below) {
+    } else if (k == 0) {
       candidate.skipped = "no point below the boundary";
     } else {
-      Matrix m{};
-      std::array<double, 3> rhs{};
-      for (const FitPoint& f : usable) {
-        const std::array<double, 3> basis{basisG(f.x, xb), f.x, 1.0};
-        for (std::size_t i = 0; i < 3; ++i) {
-          for (std::size_t j = 0; j < 3; ++j) m[i][j] += f.w * basis[i] * basis[j];
-          rhs[i] += f.w * basis[i] * f.y;
-        }
-      }
+      // Normal matrix over the basis (g, x, 1) and the right-hand side: g = x^2 below the boundary, and its
+      // tangent (2x - Xb) Xb at or above it.
+      const Sums& lo = below[k];
+      const Sums& hi = above[k];
+      const double xb2 = xb * xb;
+      const double swgg = lo.wx4 + xb2 * (4.0 * hi.wx2 - 4.0 * xb * hi.wx + xb2 * hi.w);
+      const double swgx = lo.wx3 + xb * (2.0 * hi.wx2 - xb * hi.wx);
+      const double swg = lo.wx2 + xb * (2.0 * hi.wx - xb * hi.w);
+      const double swgy = lo.wx2y + xb * (2.0 * hi.wxy - xb * hi.wy);
+      Matrix m{{{swgg, swgx, swg}, {swgx, all.wx2, all.wx}, {swg, all.wx, all.w}}};
+      const std::array<double, 3> rhs{swgy, all.wxy, all.wy};
       if (!invertInPlace(m)) {
         candidate.skipped = "the normal equations are singular";
       } else {
@@ -122,8 +144,14 @@ FitOutcome fitEfficiencyCurve(const std::vector<DataPoint>& points) {
         curve.boundary = eb;
         curve.p = {a, b, c, a - c * xb * xb, 2.0 * c * xb + b};
         double chi = 0.0;
-        for (const FitPoint& f : usable) {
-          const double d = curve.logEfficiency(f.x) - f.y;
+        for (std::size_t i = 0; i < k; ++i) {
+          const FitPoint& f = sorted[i];
+          const double d = (c * f.x + b) * f.x + a - f.y;
+          chi += f.w * d * d;
+        }
+        for (std::size_t i = k; i < n; ++i) {
+          const FitPoint& f = sorted[i];
+          const double d = curve.p[4] * f.x + curve.p[3] - f.y;
           chi += f.w * d * d;
         }
         if (!std::isfinite(chi)) {
