@@ -168,3 +168,36 @@ TEST(PointRows, GridTextsUseTheWindowsPictures) {
 
 }  // namespace
 }  // namespace orvane::efficiency
+
+namespace orvane::efficiency {
+namespace {
+
+// The measurement time of a report is its date field, read by the suite's one rule; a date that does not exist is
+// no measurement time (no substitute date).
+TEST(ReportDates, TheDateFieldReadAsTheMeasurementTime) {
+  struct Case {
+    const char* date;
+    const char* time;
+    std::optional<CivilDateTime> start;
+  };
+  const Case cases[] = {
+      {"18AUG16", "13:04:05", CivilDateTime{2018, 8, 16, 13, 4, 5}},
+      {"18aug16", "13:04:05", CivilDateTime{2018, 8, 16, 13, 4, 5}},  // month in any case
+      {"69DEC31", "23:59:59", CivilDateTime{2069, 12, 31, 23, 59, 59}},
+      {"70JAN01", "00:00:00", CivilDateTime{1970, 1, 1, 0, 0, 0}},
+      {"18FEB30", "12:00:00", std::nullopt},
+      {"18AUG16", "24:00:00", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    orvane::testing::ReportBuilder b;
+    b.header("/data/x.chn", "x", c.date, c.time, 100.0).tableHeader().peak(1, 400.0, 1000, 390, 410);
+    const PeakReport report = parsePeakReport(b.text());
+    EXPECT_EQ(report.header.start, c.start) << c.date << " " << c.time;
+    if (!c.start) {
+      EXPECT_FALSE(report.header.dateProblem.empty()) << c.date << " " << c.time;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvane::efficiency

@@ -257,8 +257,8 @@ int pointsCommand(const CommandArgs& args, std::ostream& out, std::ostream& err)
     file.dateText = eff::fileDateText(localNow());
     const FileStatus saved = eff::saveEfficiencyFile(*target, file);
     if (!saved.ok) return refused(err, saved.message);
-    err << "orvane effcal: " << points.points.size() << " points appended to " << *target << " (" << file.points.size()
-        << " in all)\n";
+    err << "orvane effcal: " << points.points.size() << (points.points.size() == 1 ? " point" : " points")
+        << " appended to " << *target << " (" << file.points.size() << " in all)\n";
   }
   return kDone;
 }
