@@ -61,7 +61,7 @@ class IrradEndToEnd : public ::testing::Test {
     database_ = nuclides::testing::fullDatabase();
     if (!database_) GTEST_SKIP() << "the shared decay data for the full nuclide database are not there";
     if (testing::irradSources().empty()) GTEST_SKIP() << "the shared irrad spectra are not there";
-    reports_ = &testing::irradReports(ORVANE_QUENBOR_PATH);
+    reports_ = &testing::irradReports(ORVANE_QUENBOR_PATH, "irrad");
     ASSERT_TRUE(reports_->ok) << reports_->message;
 #endif
   }

@@ -1,5 +1,7 @@
 #include "efficiency/tests/irrad_reports.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <sstream>
 
 #include "common/scripted_prompter.h"
+#include "common/testing/scratch_files.h"
 #include "frontend/launch.h"
 #include "frontend/settings.h"
 #include "frontend/system_ports.h"
@@ -184,7 +187,27 @@ std::vector<IrradSource> irradSources() {
   return out;
 }
 
-const IrradReports& irradReports(const std::string& engineProgram) {
+namespace {
+
+// Converts the spectra and runs the engine into `work`; an error text, empty on success.
+std::string makeReports(const std::vector<IrradSource>& sources, const fs::path& work, const std::string& engine) {
+  const fs::path chn = work / "chn";
+  fs::create_directories(chn);
+  const spectra::EnergyCalibration calibration = euCalibration();
+  std::vector<std::string> names;
+  for (const auto& s : sources) {
+    const FileStatus written =
+        spectra::writeChnFile((chn / (s.spectrum + ".chn")).string(), readIrrad(s.spectrum, calibration));
+    if (!written.ok) return written.message;
+    names.push_back(s.spectrum);
+  }
+  if (std::string e = analyse(chn, work / "mode1", names, 1, engine); !e.empty()) return e;
+  return analyse(chn, work / "mode0", {"Eu152_point"}, 0, engine);
+}
+
+}  // namespace
+
+const IrradReports& irradReports(const std::string& engineProgram, const std::string& folder) {
   static std::once_flag once;
   static IrradReports made;
   std::call_once(once, [&] {
@@ -194,32 +217,39 @@ const IrradReports& irradReports(const std::string& engineProgram) {
         made.message = irradFolder().string() + " is not there";
         return;
       }
-      made.folder = fs::path(ORVANE_BINARY_DIR) / "test-data" / "irrad";
-      fs::remove_all(made.folder);
-      const fs::path chn = made.folder / "chn";
-      fs::create_directories(chn);
-      const spectra::EnergyCalibration calibration = euCalibration();
-      std::vector<std::string> names;
-      for (const auto& s : sources) {
-        const FileStatus written =
-            spectra::writeChnFile((chn / (s.spectrum + ".chn")).string(), readIrrad(s.spectrum, calibration));
-        if (!written.ok) {
-          made.message = written.message;
+      // The reports are kept while they are newer than the engine. Test programs may run at the same time: each
+      // makes its reports in a folder of its own and renames it into place, and the first one there is used.
+      const fs::path base = fs::path(ORVANE_BINARY_DIR) / "test-data";
+      made.folder = base / folder;
+      const fs::path marker = made.folder / "complete";
+      auto current = [&] {
+        std::error_code ec;
+        const auto written = fs::last_write_time(marker, ec);
+        return !ec && written > fs::last_write_time(engineProgram, ec) && !ec;
+      };
+      if (!current()) {
+        const std::string suffix = std::to_string(::getpid());
+        const fs::path work = base / (folder + ".work-" + suffix);
+        fs::remove_all(work);
+        if (std::string e = makeReports(sources, work, engineProgram); !e.empty()) {
+          made.message = e;
+          fs::remove_all(work);
           return;
         }
-        names.push_back(s.spectrum);
+        orvane::testing::writeFile(work / "complete", "");
+        std::error_code ec;
+        if (!current()) {
+          const fs::path old = base / (folder + ".old-" + suffix);
+          fs::rename(made.folder, old, ec);
+          fs::remove_all(old, ec);
+          fs::rename(work, made.folder, ec);
+        }
+        fs::remove_all(work, ec);
       }
-      if (std::string e = analyse(chn, made.folder / "mode1", names, 1, engineProgram); !e.empty()) {
-        made.message = e;
-        return;
-      }
-      if (std::string e = analyse(chn, made.folder / "mode0", {"Eu152_point"}, 0, engineProgram); !e.empty()) {
-        made.message = e;
-        return;
-      }
-      for (const auto& n : names) made.reports[n] = made.folder / "mode1" / (n + ".res");
+      for (const auto& s : sources) made.reports[s.spectrum] = made.folder / "mode1" / (s.spectrum + ".res");
       made.euMode0 = made.folder / "mode0" / "Eu152_point.res";
-      made.ok = true;
+      made.ok = current();
+      if (!made.ok) made.message = "the reports in " + made.folder.string() + " could not be made";
     } catch (const std::exception& e) {
       made.message = e.what();
     }

@@ -33,7 +33,8 @@ struct IrradReports {
   std::filesystem::path folder;
 };
 
-// Makes the reports once per process under <build>/test-data/irrad (the engine's program is given).
-const IrradReports& irradReports(const std::string& engineProgram);
+// Makes the reports once per process under <build>/test-data/<folder> (each test program its own folder, so that
+// programs running at the same time do not share files).
+const IrradReports& irradReports(const std::string& engineProgram, const std::string& folder);
 
 }  // namespace orvane::efficiency::testing

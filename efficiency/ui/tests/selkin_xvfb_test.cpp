@@ -24,7 +24,7 @@ class SelkinXvfbTest : public QObject {
     if (xvfbRun.isEmpty()) QSKIP("xvfb-run is not installed (Debian package xvfb): no X server for this test");
     const auto sources = efficiency::testing::irradSources();
     if (sources.empty()) QSKIP("the shared irrad spectra are not there");
-    const auto& reports = efficiency::testing::irradReports(QUENBOR_PATH);
+    const auto& reports = efficiency::testing::irradReports(QUENBOR_PATH, "irrad-xvfb");
     QVERIFY2(reports.ok, reports.message.c_str());
 
     const fs::path root = fs::path(ORVANE_BINARY_DIR) / "test-scratch" / "selkin-xvfb";
