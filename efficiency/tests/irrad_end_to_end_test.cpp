@@ -170,5 +170,31 @@ TEST_F(IrradEndToEnd, ThreeSourcesGiveAnHpgeCurve) {
   ASSERT_TRUE(saveEfficiencyFile(reports_->folder / "irrad.eff", file).ok);
 }
 
+// Ag-97 has 602 gamma lines in the full database: all of them are kept, and peaks numbered past 256 match as well.
+TEST(FullDatabase, AStandardWithSixHundredGammaLinesKeepsThemAll) {
+  const auto database = nuclides::testing::fullDatabase();
+  if (!database) GTEST_SKIP() << "the shared decay data for the full nuclide database are not there";
+  nuclides::NuclideDatabase db(*database);
+  const nuclides::ReferenceData lines = nuclides::referenceLines(db, "Ag- 97g");
+  ASSERT_TRUE(lines.found) << lines.message << lines.error;
+  ASSERT_EQ(lines.lines.size(), 602u);
+  std::vector<ReportPeak> peaks;
+  std::size_t withProbability = 0;
+  for (const auto& l : lines.lines) {
+    peaks.push_back(ReportPeak{static_cast<int>(peaks.size()) + 1, l.energy, 10.0f, 0.1f});
+    withProbability += l.probability > 0.0f ? 1 : 0;
+  }
+  PointsRequest r;
+  r.certificate = Certificate{CivilDateTime{2020, 1, 1, 0, 0, 0}, 1.0e6, 1.0e4};
+  r.measured = r.certificate.date;
+  r.halfLifeSeconds = lines.halfLifeSeconds;
+  r.lines = lines.lines;
+  r.tolerance = 0.001f;
+  r.cutoff = 0.0f;
+  const PointsOutcome out = computePoints(peaks, r);
+  ASSERT_TRUE(out.ok) << out.message;
+  EXPECT_GE(out.points.size(), withProbability);
+}
+
 }  // namespace
 }  // namespace orvane::efficiency
