@@ -17,6 +17,8 @@ const SubCommand kCommands[] = {
     {"convert", "convert analyser spectra to CHN files", orvane::tools::convertCommand},
     {"analyse", "convert, write the run settings and run the peak analysis engine", orvane::tools::analyseCommand},
     {"nucdb", "build and query the nuclide database", orvane::tools::nucdbCommand},
+    {"decay", "fit a decay curve from peak reports, a workbook or points", orvane::tools::decayCommand},
+    {"spectrum", "show a spectrum's information and calibration, or export it as CSV", orvane::tools::spectrumCommand},
     {"effcal", "efficiency points from peak reports, the curve fit and its values", orvane::tools::effcalCommand},
 };
 
