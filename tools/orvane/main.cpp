@@ -21,6 +21,7 @@ const SubCommand kCommands[] = {
     {"spectrum", "show a spectrum's information and calibration, or export it as CSV", orvane::tools::spectrumCommand},
     {"report", "a peak report as JSON or as a reference list", orvane::tools::reportCommand},
     {"validate", "score a peak report against a reference list of lines", orvane::tools::validateCommand},
+    {"effcal", "efficiency points from peak reports, the curve fit and its values", orvane::tools::effcalCommand},
 };
 
 void usage(std::ostream& os) {
