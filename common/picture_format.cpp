@@ -182,7 +182,13 @@ std::string formatPicture(double value, std::string_view picture) {
     } else if (sign == '+') {
       exponentText.push_back('+');
     }
-    exponentText += fillWhole(exponentPicture, toDecimal(std::abs(exponent)));
+    // An exponent shows at least one digit: with only "#" places the last one shows a zero exponent ("E+0").
+    std::string exponentPlaces(exponentPicture);
+    if (exponentPlaces.find('0') == std::string::npos) {
+      const std::size_t last = exponentPlaces.rfind('#');
+      if (last != std::string::npos) exponentPlaces[last] = '0';
+    }
+    exponentText += fillWhole(exponentPlaces, toDecimal(std::abs(exponent)));
   } else {
     d = roundTo(d, decimals);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "spectra/spectrum.h"
+#include "spectra/spectrum_types.h"
 #include "viewer/energy_calibration.h"
 
 namespace orvane::viewer {
@@ -33,9 +34,10 @@ struct LoadedSpectrum {
   double exactLiveSeconds() const { return liveTicks / 50.0; }
 };
 
-// Entries of the open dialog's filter: the eight data file types, then "All File" (never read).
+// Entries of the open dialog's filter: the data file types of the type list, then "All File" (never read), which
+// stays last when types are appended to the list.
 int openFilterEntries();
-inline constexpr int kAllFilesFilterIndex = 9;
+inline constexpr int kAllFilesFilterIndex = spectra::kLastSpectrumType + 1;
 // "ORTEC, SEIKO (chn)|*.chn|Win Oxford (asc)|*.asc|...|All File|*.*".
 std::string openFilter();
 
@@ -50,7 +52,8 @@ struct SpectrumLoad {
   std::vector<std::string> notes;
 };
 
-// Reads a file with the reader of a filter index (1 to 8). The file name must contain the extension of the entry
+// Reads a file with the reader of a filter index (a data file type). The file name must contain the extension of the
+// entry
 // (".chn", ".asc", ".dat", ".txt", ".spe"; letter case ignored); "All File" never reads. The record is new: nothing
 // of the spectrum shown before is touched, so a failed read leaves it as it was.
 SpectrumLoad loadSpectrumFile(int filterIndex, const std::string& path);

@@ -41,7 +41,7 @@ class ViewerSession {
   void reset();
 
   // --- Loading ---
-  // The open dialog's filter entry used last (1 to 9), kept for the run.
+  // The open dialog's filter entry used last (a data file type, or "All File" after them), kept for the run.
   int filterIndex() const { return filterIndex_; }
   void setFilterIndex(int index) { filterIndex_ = index; }
   // File "Open File...": the open dialog in the chn directory; the chosen folder becomes the chn directory. True

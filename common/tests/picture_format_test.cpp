@@ -58,6 +58,9 @@ TEST(PictureFormat, Table) {
       {1e-5, "0.0E-00", "1.0E-05"},
       {1e5, "0.0E-00", "1.0E05"},
       {1e100, "0.0E+0", "1.0E+100"},
+      {0.5123456, "#.000E+##", "5.123E-1"},  // "#" exponent places show the digits the exponent has
+      {1.46, "#.000E+##", "1.460E+0"},       // and at least one
+      {1.2e12, "#.000E+##", "1.200E+12"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(formatPicture(c.value, c.picture), c.text) << c.value << " with \"" << c.picture << '"';

@@ -4,6 +4,7 @@
 // EOB must lie within 3 sigma of the truth, with no point rejected.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -96,7 +97,8 @@ double num(const std::map<std::string, std::string>& f, const std::string& key) 
 class EndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    root_ = orvane::testing::scratchFolder("decay", "end-to-end");
+    // One folder per process: the tests of this suite run side by side, each making the series for itself.
+    root_ = orvane::testing::scratchFolder("decay", "end-to-end-" + std::to_string(::getpid()));
     const fs::path spectra = root_ / "spectra";
     fs::create_directories(spectra);
     fs::create_directories(root_ / "settings");

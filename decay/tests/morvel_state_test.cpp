@@ -61,7 +61,9 @@ Series writeSeries(const std::string& name, int count = 10) {
 class MorvelStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    systemDir = orvane::testing::scratchFolder("decay-state", "system");
+    // Each test runs as a process of its own, side by side with the others: each gets its own settings folder.
+    systemDir = orvane::testing::scratchFolder(
+        "decay-state", std::string("system-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     state = std::make_unique<MorvelState>(prompter, systemDir.string());
   }
 

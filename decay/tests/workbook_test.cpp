@@ -33,8 +33,19 @@ WorkbookWriter goodBook(int rows = 4) {
   return w;
 }
 
+// A folder of the running test's own (tests run as parallel processes), emptied when the test first asks for it.
+std::filesystem::path testFolder() {
+  static std::string emptiedFor;
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  if (emptiedFor != test) {
+    emptiedFor = test;
+    return orvane::testing::scratchFolder("decay-workbook", test);
+  }
+  return std::filesystem::path(ORVANE_BINARY_DIR) / "test-scratch" / "decay-workbook" / test;
+}
+
 std::filesystem::path save(const WorkbookWriter& w, const std::string& name) {
-  const auto dir = orvane::testing::scratchFolder("decay", "workbook");
+  const auto dir = testFolder();
   const auto path = dir / name;
   EXPECT_TRUE(w.save(path));
   return path;

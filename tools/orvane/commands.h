@@ -15,6 +15,9 @@ int analyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
 int nucdbCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int decayCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int spectrumCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int reportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int validateCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int effcalCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int areaCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 // Reads the value of "--type N", a data file type from the type list; says what is wrong on `err` otherwise.

@@ -19,12 +19,16 @@ const SubCommand kCommands[] = {
     {"nucdb", "build and query the nuclide database", orvane::tools::nucdbCommand},
     {"decay", "fit a decay curve from peak reports, a workbook or points", orvane::tools::decayCommand},
     {"spectrum", "show a spectrum's information and calibration, or export it as CSV", orvane::tools::spectrumCommand},
+    {"report", "a peak report as JSON or as a reference list", orvane::tools::reportCommand},
+    {"validate", "score a peak report against a reference list of lines", orvane::tools::validateCommand},
+    {"effcal", "efficiency points from peak reports, the curve fit and its values", orvane::tools::effcalCommand},
     {"area", "net peak areas between hand-set windows, and the .pkm list of stored sets", orvane::tools::areaCommand},
 };
 
 void usage(std::ostream& os) {
   os << "usage: orvane COMMAND [ARGS...]\n\ncommands:\n";
-  for (const auto& c : kCommands) os << "  " << c.name << std::string(10 - std::strlen(c.name), ' ') << c.summary << "\n";
+  for (const auto& c : kCommands)
+    os << "  " << c.name << std::string(10 - std::strlen(c.name), ' ') << c.summary << "\n";
   os << "\n'orvane COMMAND --help' describes one command.\n";
 }
 

@@ -41,8 +41,10 @@ TEST(Loading, FilterEntriesAndExtensions) {
   EXPECT_EQ(openFilter(),
             "ORTEC, SEIKO (chn)|*.chn|Win Oxford (asc)|*.asc|DOS Oxford (asc)|*.asc|Labo (binary)|*.dat|"
             "Labo v1.54(binary)|*.dat|CANBERRA35+ RS232C (txt)|*.txt|NAIG E-560  RS232C (txt)|*.txt|"
-            "IAEA/ORTEC SPE (spe)|*.spe|All File|*.*");
+            "IAEA/ORTEC SPE (spe)|*.spe|IEC 1455 text (iec)|*.iec|ANSI N42.42 XML (n42)|*.n42|"
+            "CNF binary (cnf)|*.cnf|All File|*.*");
   EXPECT_EQ(openFilterEntries(), kAllFilesFilterIndex);
+  EXPECT_EQ(kAllFilesFilterIndex, 12) << "\"All File\" stays last";
 
   const fs::path dir = testing::scratchFolder("viewer", "filter-entries");
   const fs::path upper = writeChn(dir, "SPEC.CHN", fixture(256, 0.5));

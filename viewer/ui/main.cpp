@@ -63,11 +63,15 @@ void applyView(viewer::ViewerSession& session, const ViewOptions& o) {
 int typeOf(const QString& typeOption, const std::string& path, std::string& error) {
   if (!typeOption.isEmpty()) {
     int type = 0;
-    if (!wholeNumber(typeOption, 1, 8, type)) error = "--type takes a number from 1 to 8";
+    if (!wholeNumber(typeOption, 1, spectra::kLastSpectrumType, type)) {
+      error = "--type takes a number from " + spectra::typeNumberRange();
+    }
     return type;
   }
   const int type = spectra::typeForFileName(std::filesystem::path(path).filename().string());
-  if (type == 0) error = path + ": give --type N (1 to 8): the name does not tell the data file type";
+  if (type == 0) {
+    error = path + ": give --type N (" + spectra::typeNumberRange() + "): the name does not tell the data file type";
+  }
   return type;
 }
 
@@ -181,8 +185,8 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A spectrum file to open at start-up."));
   QCommandLineOption type(QStringLiteral("type"),
                           QStringLiteral("Data file type of FILE (1 CHN, 2 Win Oxford, 3 DOS Oxford, 4 Labo, 5 Labo "
-                                         "v1.54, 6 CANBERRA35+, 7 NAIG E-560, 8 SPE); by default the extension "
-                                         "decides (.chn, .spe)."),
+                                         "v1.54, 6 CANBERRA35+, 7 NAIG E-560, 8 SPE, 9 IEC 1455, 10 N42, 11 CNF); "
+                                         "by default the extension decides (.chn, .spe, .iec, .n42, .cnf)."),
                           QStringLiteral("N"));
   QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Write the plot of FILE as a PNG picture."),
                          QStringLiteral("picture"));
