@@ -167,10 +167,10 @@ void EnergyListWindow::search() {
     gui::BusyCursor busy;
     list = search_.search(host_.nuclideDatabase(), channel, host_.energyOfChannel(channel), filter());
   }
-  if (list) show(*list);
+  if (list) showList(*list);
 }
 
-void EnergyListWindow::show(const EnergyList& list) {
+void EnergyListWindow::showList(const EnergyList& list) {
   grid_->clearSpans();
   std::vector<std::vector<GridCell>> rows;
   note_->hide();

@@ -59,7 +59,7 @@ class EnergyListWindow : public QWidget {
   QWidget* buildFilterTab();
   void kindChosen(int kind);
   EnergyListFilter filter() const;
-  void show(const EnergyList& list);
+  void showList(const EnergyList& list);
   void storeName();
 
   NuclideBrowserHost& host_;

@@ -93,10 +93,10 @@ void NuclideDataWindow::lookUpSelected() {
     gui::BusyCursor busy;
     found = state_.lookup(*db, name);
   }
-  if (found) show(*found);
+  if (found) showLookup(*found);
 }
 
-void NuclideDataWindow::show(const NuclideLookup& lookup) {
+void NuclideDataWindow::showLookup(const NuclideLookup& lookup) {
   const auto lines = lookup.listLines();
   for (int i = 0; i < 3; ++i) list_->item(i)->setText(qt(lines[static_cast<std::size_t>(i)]));
   status_->setText(qt(lookup.status()));

@@ -47,7 +47,7 @@ class NuclideDataWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void show(const NuclideLookup& lookup);
+  void showLookup(const NuclideLookup& lookup);
 
   NuclideBrowserHost& host_;
   NuclideLookupState state_;

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -18,6 +21,7 @@
 #include "common/testing/report_builder.h"
 #include "common/testing/scratch_files.h"
 #include "common/text_file.h"
+#include "gui/printing.h"
 #include "nuclides/database_writer.h"
 #include "nuclides/ui/energy_list_window.h"
 #include "nuclides/ui/nuclide_data_window.h"
@@ -190,6 +194,43 @@ class LumeckWindowTest : public QObject {
     QCOMPARE(inf.lines.at(29), std::string("2"));
     QCOMPARE(inf.lines.at(30), std::string("1004,1013,1035,1044,1014,1034,\"main peak               \""));
     QVERIFY(!w.areaWindow()->isVisible());
+  }
+
+  void theAreaListPrintsWholeLines() {
+    Place place("area-print");
+    ScriptedPrompter prompter;
+    LumeckWindow w(prompter, setupFor(place));
+    w.start();
+    QVERIFY(w.openFile(place.spectrum("print.chn"), 1));
+    ViewerSettings& settings = w.session().settings();
+    settings.areaSetCount = 60;  // more lines than one page holds
+    for (int i = 0; i < 60; ++i) {
+      const auto c = static_cast<std::int16_t>(100 + 30 * i);
+      settings.areaSets[static_cast<std::size_t>(i)].setStoredChannels(
+          {static_cast<std::int16_t>(c - 9), static_cast<std::int16_t>(c - 5), static_cast<std::int16_t>(c + 5),
+           static_cast<std::int16_t>(c + 9), static_cast<std::int16_t>(c - 4), static_cast<std::int16_t>(c + 4)});
+    }
+    AreaOutputDialog dialog(settings, w.session().spectrum(), w.session().calibration(), prompter);
+    QCOMPARE(dialog.list()->count(), 60);
+    const gui::PrintDocument document = dialog.printDocument();
+    QVERIFY(document.pages.size() >= 1);
+    QCOMPARE(document.pages[0].textColumn, 10);
+    QVERIFY(QString::fromStdString(document.pages[0].lines[0]).startsWith(QStringLiteral("Lumeck   Taddix cal")));
+    std::size_t lines = 0;
+    for (const auto& page : document.pages) lines += page.lines.size();
+    QCOMPARE(lines, std::size_t{2 + 8 + 60 + 1});
+    const QString pdf = QString::fromStdString((place.root / "areas.pdf").string());
+    QString error;
+    QVERIFY2(gui::printToPdf(document, pdf, &error), qPrintable(error));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) return;
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    // The heading's last column and the last channel of the last set are on the page: no line is cut.
+    QVERIFY2(words.contains(QStringLiteral("bkg(H)")), qPrintable(words.left(2000)));
+    QVERIFY2(words.contains(QRegularExpression(QStringLiteral("1874\\s+1875\\s+1879"))), qPrintable(words.right(500)));
   }
 
   void nuclideWindowsAndTheColouring() {
