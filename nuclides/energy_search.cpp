@@ -158,6 +158,7 @@ EnergyList buildEnergyList(const std::vector<WindowLine>& records, const EnergyL
   }
   std::size_t first = 0;
   std::size_t last = shown.size();
+  std::optional<std::size_t> nearestRow;
   if (maxRows > 0 && shown.size() > maxRows) {
     std::size_t nearest = 0;
     for (std::size_t k = 1; k < shown.size(); ++k) {
@@ -170,6 +171,7 @@ EnergyList buildEnergyList(const std::vector<WindowLine>& records, const EnergyL
     last = first + maxRows;
     list.leftOutBelow = first;
     list.leftOutAbove = shown.size() - last;
+    nearestRow = nearest - first + 1;
   }
   list.rows.reserve(last - first);
   for (std::size_t k = first; k < last; ++k) list.rows.push_back(makeRow(records[shown[k]], cursorEnergy));
@@ -183,6 +185,11 @@ EnergyList buildEnergyList(const std::vector<WindowLine>& records, const EnergyL
   list.gridRows = static_cast<int>(n) + 1;
   list.topRow = static_cast<int>(std::max(1.0, roundHalfEven(middle - 2.0)));
   list.selectedRow = static_cast<int>(roundHalfEven(middle));
+  if (nearestRow) {
+    // A cut list need not be centred on the cursor (near the ends of the data): select the nearest line itself.
+    list.selectedRow = static_cast<int>(*nearestRow);
+    list.topRow = std::max(1, list.selectedRow - 2);
+  }
   return list;
 }
 

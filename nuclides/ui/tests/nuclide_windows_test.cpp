@@ -143,6 +143,48 @@ class NuclideWindowsTest : public QObject {
     QVERIFY(w.note()->isHidden());
   }
 
+  void aHugeWindowSaysWhatItLeftOut() {
+    // One nuclide with 6000 lines 1 keV apart: a window over all of them lists the 5000 nearest the cursor.
+    NuclideLibrary library;
+    NuclideRecord n;
+    n.id = 1;
+    n.element = "Xx";
+    n.z = 50;
+    n.a = 120;
+    n.name = "Xx-120";
+    n.halfLifeText = "1 y";
+    n.halfLifeSeconds = 3.15576e7;
+    n.decayModes = "B-";
+    n.strongestProbability = 50.0;
+    n.strongestEnergy = 1.0;
+    n.updateDate = "2020-01-01";
+    library.nuclides.push_back(n);
+    for (int i = 1; i <= 6000; ++i) {
+      LineRecord l;
+      l.nuclideId = 1;
+      l.number = i;
+      l.energyKeV = i;
+      l.probability = 50.0;
+      l.rad = "G";
+      l.mode = "B-";
+      library.lines.push_back(l);
+    }
+    const fs::path file = fs::path(ORVANE_BINARY_DIR) / "test-scratch" / "nuclide-windows" / "many" / "isodex.mdb";
+    fs::create_directories(file.parent_path());
+    QCOMPARE(QString::fromStdString(writeLibrary(library, file)), QString());
+    Host host(file);
+    EnergyListWindow w(host);
+    w.box(9)->setText(QStringLiteral("1e6"));
+    host.cursor = 2000;  // 1000 keV
+    w.search();
+    QCOMPARE(w.model()->rowCount(), 5000);
+    QVERIFY(!w.note()->isHidden());
+    QVERIFY2(w.note()->text().contains(QStringLiteral("The 5000 lines nearest the cursor energy are listed; 0 below "
+                                                      "and 1000 above them are left out.")),
+             qPrintable(w.note()->text()));
+    QCOMPARE(w.model()->text(w.grid()->currentIndex().row(), 0), QStringLiteral("1000.00"));
+  }
+
   void databaseErrorsAreErrors() {
     const fs::path dir = fs::path(ORVANE_BINARY_DIR) / "test-scratch" / "nuclide-windows" / "not-a-database";
     fs::create_directories(dir);
