@@ -84,10 +84,13 @@ void NuclideDataWindow::lookUpSelected() {
   const std::string name = host_.selectedNuclide();
   NuclideDatabase* db = host_.nuclideDatabase();
   if (db == nullptr) {
-    if (name.size() < 7) return;
+    // Said once per name: the box's closing activates this window again, which must not ask again.
+    if (name.size() < 7 || name == unservedName_) return;
+    unservedName_ = name;
     host_.prompter().showMessage(kNoDatabaseError, kErrorTitle, MessageIcon::Critical);
     return;
   }
+  unservedName_.clear();
   std::optional<NuclideLookup> found;
   {
     gui::BusyCursor busy;
@@ -103,8 +106,8 @@ void NuclideDataWindow::showLookup(const NuclideLookup& lookup) {
   grid_->clearSpans();
   std::vector<std::vector<GridCell>> rows;
   if (!lookup.error.empty()) {
-    // The database failed: an error, never "does not exist"; the next lookup of the name tries again.
-    state_.forget();
+    // The database failed: an error, never "does not exist". The name stays remembered, so that the activation
+    // after the message box does not ask again; "Nuclide" or another database tries again.
     rows.push_back({GridCell{qt(lookup.error), kErrorColour}});
     model_->setRows(std::move(rows));
     grid_->setSpan(0, 0, 1, model_->columnCount());
@@ -143,6 +146,8 @@ void NuclideDataWindow::nuclideCommand() {
     return;
   }
   host_.setSelectedNuclide(*name);
+  state_.forget();  // a name typed again is looked up again
+  unservedName_.clear();
   lookUpSelected();
 }
 

@@ -30,7 +30,10 @@ class NuclideDataWindow : public QWidget {
   // "Nuclide": asks for a name; its canonical form becomes the selected nuclide and is looked up.
   void nuclideCommand();
   // The next lookup runs even for the name looked up last (the database changed).
-  void forget() { state_.forget(); }
+  void forget() {
+    state_.forget();
+    unservedName_.clear();
+  }
 
   QListWidget* list() const { return list_; }
   QLineEdit* status() const { return status_; }
@@ -51,6 +54,7 @@ class NuclideDataWindow : public QWidget {
 
   NuclideBrowserHost& host_;
   NuclideLookupState state_;
+  std::string unservedName_;  // the name last refused for want of a database
   QListWidget* list_ = nullptr;
   QLineEdit* status_ = nullptr;
   QTableView* grid_ = nullptr;

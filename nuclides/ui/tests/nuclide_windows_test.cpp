@@ -205,11 +205,22 @@ class NuclideWindowsTest : public QObject {
     NuclideDataWindow data(host);
     host.selected = "Co- 60g";
     data.lookUpSelected();
-    const auto messages = host.scripted.recordsOf(ScriptedPrompter::Kind::Message);
+    data.lookUpSelected();  // the activation after the message box asks no second time
+    auto messages = host.scripted.recordsOf(ScriptedPrompter::Kind::Message);
     QCOMPARE(messages.size(), std::size_t{1});
     QCOMPARE(messages[0].title, std::string("ERROR"));
     QVERIFY(messages[0].text.find("not a nuclide database") != std::string::npos);
     QVERIFY(messages[0].text.find("does not exist") == std::string::npos);
+
+    // Without any database: said once, as an error.
+    host.dropDatabase();
+    NuclideDataWindow none(host);
+    none.lookUpSelected();
+    none.lookUpSelected();
+    messages = host.scripted.recordsOf(ScriptedPrompter::Kind::Message);
+    QCOMPARE(messages.size(), std::size_t{2});
+    QCOMPARE(messages[1].text, std::string(kNoDatabaseError));
+    QCOMPARE(messages[1].icon, MessageIcon::Critical);
   }
 
   void lookupByName() {
