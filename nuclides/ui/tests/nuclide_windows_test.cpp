@@ -126,6 +126,12 @@ class NuclideWindowsTest : public QObject {
   void filtersAndAHugeWindow() {
     Host host(starterDatabase());
     EnergyListWindow w(host);
+    // A picture of the filter tab for a look at its layout.
+    w.tabs()->setCurrentIndex(1);
+    const fs::path pictures = fs::path(ORVANE_BINARY_DIR) / "screenshots";
+    fs::create_directories(pictures);
+    QVERIFY(w.grab().save(QString::fromStdString((pictures / "energylist-filter.png").string())));
+    w.tabs()->setCurrentIndex(0);
     // "beta max" leaves only "B-" to choose.
     w.kinds()->button(1)->click();
     QVERIFY(w.modes()->button(1)->isChecked());
