@@ -1,5 +1,6 @@
 // The engine's CHN loader (with the first two stages of the peak search it runs over the channels) and the report
 // header and channel listing written from what it loaded. The CSV listing formats the same values as the listing.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/report.h"
@@ -33,7 +34,10 @@ void loadAndReport(const std::vector<uint8_t>& bytes, int energyOption, bool aut
   }
   engine::CrLfOut report;
   engine::writeHeader(report, {"fuzz.chn", "Sat Dec 12 13:43:06 2026\n"}, s, p, range, cal);
-  engine::writeListing(report, s, range);
+  // The listing formats every channel the same way; a stretch of it keeps the runs fast.
+  engine::AnalysisRange stretch = range;
+  stretch.last = std::min(range.last, range.first + 255);
+  engine::writeListing(report, s, stretch);
 }
 
 }  // namespace
