@@ -179,13 +179,12 @@ DateParse parseCompactDate(std::string_view date, std::string_view time, Compact
     t.day = a;
     t.year = fullYearFromTwoDigits(b);
     if (date.size() == 8) {
-      // The century mark: "1" for 20xx; blank or "0" for 19xx.
+      // The century mark "1" says 20xx whatever the digits; a blank or "0" adds nothing to the two-digit rule
+      // (analysers write a blank where the mark belongs, "06APR06 ").
       const char mark = date[7];
       if (mark == '1') {
         t.year = 2000 + b;
-      } else if (mark == '0' || mark == ' ') {
-        t.year = 1900 + b;
-      } else {
+      } else if (mark != '0' && mark != ' ') {
         return failure("the date " + quoted(whole) + " has an unknown century mark");
       }
     }

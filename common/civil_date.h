@@ -55,7 +55,7 @@ struct DateParse {
 // letters stand. Both layouts of the suite are read:
 //  - "YYMMMDD" (the peak report's "Date" field: year, month name, day), as "03DEC25";
 //  - "DDMMMYY" (the spectrum record's date: day, month name, year), as "22Jan05", optionally followed by the
-//    century mark ("1" for 20xx, blank or "0" for 19xx) that overrides the two-digit-year rule.
+//    century mark: "1" makes it 20xx whatever the digits; a blank or "0" leaves the two-digit-year rule in force.
 // `layout` picks one; the time "hh:mm:ss" (or "hhmmss") may follow in `time`, and its seconds may be blank.
 enum class CompactDate { YearMonthDay, DayMonthYear };
 DateParse parseCompactDate(std::string_view date, std::string_view time, CompactDate layout);

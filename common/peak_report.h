@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +45,14 @@ struct ReportDiagnostics {
   int tooManyPasses = 0;  // "above peaks (...) can not be fitted"
 };
 
+// One calibration point of the header ("Calib.Low", "Calib.High"): the channel, its energy (absent when the report
+// says "EngAuto", the energy calibration of the spectrum file) and the FWHM in channels.
+struct ReportCalibrationPoint {
+  int channel = 0;
+  std::optional<double> energy;
+  double fwhm = 0.0;
+};
+
 // The header fields of a report, each found by its label where the engine writes it; a field whose label is absent
 // or whose value does not read stays empty.
 struct ReportHeader {
@@ -58,6 +67,34 @@ struct ReportHeader {
   std::optional<double> deadTimePercent;
   std::optional<int> firstChannel;  // "Anal.Range: a to b ch"
   std::optional<int> lastChannel;
+  std::optional<std::array<int, 6>> options;              // "Option    : " control options #1 to #6
+  std::optional<ReportCalibrationPoint> calibrationLow;   // "Calib.Low : "
+  std::optional<ReportCalibrationPoint> calibrationHigh;  // "Calib.High: "
+  std::optional<int> site;                                // "Site      : "
+  std::optional<double> backgroundParameter;              // "BKG Param : "
+  std::optional<double> peakFindSensitivity;              // "PK find sens : "
+  std::optional<std::string> analysisDate;                // "Cal. date : " as written (the time of the analysis)
+};
+
+// A raw-data dump of a region the fit gave up: "Fit miss <Ich-Fch ch> raw data", the peak positions it held, and
+// the channel contents from Ich to Fch.
+struct RawDataDump {
+  int first = 0;
+  int last = 0;
+  std::vector<double> peakPositions;
+  std::vector<double> counts;
+};
+
+// One fit region of the report in report order: its limits, the numbers of the peaks of its last pass, the fit's
+// messages about it ("Fit miss ...", "New peak at ...", "data point deficient." ...) as written, and its raw-data
+// dumps. A region the fit gave up before any pass has no peaks and usually one dump. A message belongs to the region
+// whose lines follow it, or, after a "New peak at" line, to the region being refitted.
+struct ReportRegion {
+  int first = 0;  // Ich
+  int last = 0;   // Fch
+  std::vector<int> peakNumbers;
+  std::vector<std::string> messages;
+  std::vector<RawDataDump> rawData;
 };
 
 // A whole peak report, read.
@@ -67,8 +104,13 @@ struct PeakReport {
   // with the same peak numbers, and only the lines of the last pass of each region are kept.
   std::vector<PeakLine> peaks;
   ReportDiagnostics diagnostics;
-  int allPeakLines = 0;  // every peak line, refit passes included
+  int allPeakLines = 0;       // every peak line, refit passes included
   bool hasPeakTable = false;  // the "  No  PEAK(ch)" header line was seen (modes 0 and 1)
+  std::vector<ReportRegion> regions;
+  std::vector<std::string> unassignedMessages;  // fit messages after the last region
+  // Footer: " CPU time  :%5ld msec " and "   Ver. %s".
+  std::optional<long> cpuMilliseconds;
+  std::optional<std::string> version;
 
   // The final line of a peak number, or null.
   const PeakLine* peak(int number) const;

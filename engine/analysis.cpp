@@ -17,21 +17,16 @@ void automaticSearch(RunContext& ctx, TextOut& report, TextOut& console) {
   FitWork& w = ctx.fit;
   const SpectrumStore& s = ctx.store;
   const int end = ctx.range.last - 5;
-  int i = ctx.range.first + 1;
-  while (i <= end) {
-    if (s.mark(i) < 1.0f) {
-      ++i;
-      continue;
-    }
+  for (MarkedRun run = nextMarkedRun(s, ctx.range.first + 1, end); run.next != 0;
+       run = nextMarkedRun(s, run.next, end)) {
     w.peakCount = 0;
-    int j = i;
-    for (; j <= end && s.mark(j) >= 1.0f; ++j) {
-      if (s.mark(j) > 10.0f && w.peakCount < FitWork::kMaxListPeaks) w.peaks[static_cast<size_t>(w.peakCount++)] = s.mark(j);
+    for (int j = run.first; j < run.next; ++j) {
+      if (s.mark(j) > 10.0f && w.peakCount < FitWork::kMaxListPeaks)
+        w.peaks[static_cast<size_t>(w.peakCount++)] = s.mark(j);
     }
     if (ctx.params.options[1] == 1) return;  // smoothing option 1 ends the search before the first fit
     fitRegion(ctx, w, report, console);
     resetRegionCounters(w);
-    i = j;
   }
 }
 
@@ -52,6 +47,27 @@ void manualPeaks(RunContext& ctx, TextOut& report, TextOut& console) {
 }
 
 }  // namespace
+
+MarkedRun nextMarkedRun(const SpectrumStore& s, int from, int end) {
+  MarkedRun run;
+  int i = from;
+  while (i <= end && s.mark(i) < 1.0f) ++i;
+  if (i > end) return run;
+  run.first = i;
+  while (i <= end && s.mark(i) >= 1.0f) ++i;
+  run.next = i;
+  return run;
+}
+
+int automaticRegionCount(const RunContext& ctx) {
+  int count = 0;
+  const int end = ctx.range.last - 5;
+  for (MarkedRun run = nextMarkedRun(ctx.store, ctx.range.first + 1, end); run.next != 0;
+       run = nextMarkedRun(ctx.store, run.next, end)) {
+    ++count;
+  }
+  return count;
+}
 
 void analyseSpectrum(RunContext& ctx, TextOut& report, TextOut& console) {
   resetSpectrumCounters(ctx.fit);

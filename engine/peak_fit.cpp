@@ -15,6 +15,27 @@ enum class FitOutcome { Converged, Restart, End };
 // exp(-w T^2) / (2 w T), grows without bound as T shrinks and soon outweighs the Gaussian itself.
 constexpr double kShortestTail = 0.25;
 
+// Step control of the iteration. A Gauss-Newton step that raises the weighted sum of squares is tried again with
+// Marquardt damping: the diagonal of the normal matrix scaled by (1 + lambda), lambda from kFirstDamping up by a
+// factor 10 for each further try, at most kStepTries tries in all. A rise of kSumOfSquaresNoise relative is
+// rounding, not a rise.
+constexpr double kFirstDamping = 1e-2;
+constexpr int kStepTries = 7;
+constexpr double kSumOfSquaresNoise = 1e-6;
+// Per iteration the width parameter and the tail distance change by at most this factor either way: far from the
+// minimum the linearised step can shrink or blow up a width several times over, after which the amplitudes and
+// the background follow it out of the region.
+constexpr double kLargestScaleStep = 2.0;
+// The tail distance is held while a peak position still moves by more than kSettledShift FWHM in a step, or the
+// width parameter changes by more than kSettledWidthChange of itself: until the Gaussian core fits, the tail takes
+// up what is only a misplaced or mis-sized peak.
+constexpr double kSettledShift = 0.25;
+constexpr double kSettledWidthChange = 0.2;
+// Peaks that a fit takes closer together than this many FWHM are merged (see mergeCoincidentPeaks). Measured on
+// doublets of 0.8 to 1.2 FWHM: at half a FWHM a refit's spurious middle peak, about 0.55 FWHM from both members,
+// still survived in 2 % of them.
+constexpr double kClosestPeaks = 0.6;
+
 // Neighbour correction polynomials in b = ln(separation / FWHM), coefficients from b^0 to b^6.
 constexpr double kNeighbourPoly[5][7] = {
     {0.63925, 2.6679, 0.25739, 0.08356, -0.1544, 0.13654, -0.3116},
@@ -46,10 +67,13 @@ class RegionFit {
   void setLimits();
   bool startValues();
   FitOutcome iterate();
-  void solve();
+  double accumulate(FitWork::NormalSums& sums, double& chi);
+  bool applyStep(bool* held, double* heldDelta);
+  void solve(double damping, const bool* held, const double* heldDelta);
   double evaluate(double x, bool withGradient, double* background);
   template <bool WithGradient>
   double evaluateModel(double x, double* background);
+  bool mergeCoincidentPeaks();
   bool results();
   void loopGuardAndResiduals(bool& done);
   void residualPlot();
@@ -158,7 +182,8 @@ bool RegionFit::startValues() {
   const double qr = (2.0 * s_.value(fch) + s_.value(fch - 1) + s_.value(fch + 1)) / 4.0;
   if (n > FitWork::kMaxFitPeaks) {
     report_.printf("    peak number > 29 \n");
-    for (int k = 0; k < n; ++k) report_.printf("      %2d:%10.2f\n", k + 1, static_cast<double>(w_.peaks[static_cast<size_t>(k)]));
+    for (int k = 0; k < n; ++k)
+      report_.printf("      %2d:%10.2f\n", k + 1, static_cast<double>(w_.peaks[static_cast<size_t>(k)]));
     return false;
   }
   const double f = w_.expectedFwhm;
@@ -197,7 +222,8 @@ bool RegionFit::startValues() {
   if (n > 1) {
     float separations[FitWork::kMaxFitPeaks];
     for (int k = 0; k + 1 < n; ++k) {
-      separations[k] = static_cast<float>((w_.peaks[static_cast<size_t>(k + 1)] - w_.peaks[static_cast<size_t>(k)]) / f);
+      separations[k] =
+          static_cast<float>((w_.peaks[static_cast<size_t>(k + 1)] - w_.peaks[static_cast<size_t>(k)]) / f);
     }
     correctNeighbourAmplitudes(amplitudes, separations, n, verbose(), console_);
     sumAmplitude = 0.0;
@@ -211,29 +237,43 @@ bool RegionFit::startValues() {
   return true;
 }
 
-// Solves the normal equations by elimination on the accumulated upper triangle; the corrections end in the
-// right-hand column. The diagonal keeps its accumulated value for the parameter errors.
-void RegionFit::solve() {
-  // Solves the symmetric normal equations by Cholesky factorisation over the parameters whose diagonal is not 0
-  // (a parameter the channels do not constrain gets no correction). The corrections go to the right-hand
-  // column of the stored matrix, whose diagonal keeps the accumulated values for the parameter errors.
+// Solves the symmetric normal equations by Cholesky factorisation over the parameters whose diagonal is not 0 (a
+// parameter the channels do not constrain gets no correction), with the diagonal scaled by 1 + damping. The
+// parameters marked in `held` take the corrections in `heldDelta`, and the others the best corrections that go
+// with them. The corrections go to the right-hand column of the stored matrix, whose diagonal keeps the
+// accumulated values for the parameter errors.
+void RegionFit::solve(double damping, const bool* held, const double* heldDelta) {
   const int m = w_.paramCount;
+  const double diagonalScale = 1.0 + damping;
   const size_t rhs = static_cast<size_t>(m + 1);
   const auto& sums = w_.sums;
   int index[FitWork::kMaxParams];
   int n = 0;
   for (int i = 1; i <= m; ++i) {
-    if (sums[static_cast<size_t>(i)][static_cast<size_t>(i)] != 0.0) index[n++] = i;
+    if (sums[static_cast<size_t>(i)][static_cast<size_t>(i)] != 0.0 && !held[i]) index[n++] = i;
+  }
+  // The right-hand sides of the parameters solved for, less what the held corrections account for (only the upper
+  // triangle holds the sums: (row, col) with row <= col).
+  double rhsValue[FitWork::kMaxParams];
+  for (int r = 0; r < n; ++r) {
+    const int i = index[r];
+    double value = sums[static_cast<size_t>(i)][rhs];
+    for (int k = 1; k <= m; ++k) {
+      if (!held[k]) continue;
+      value -= sums[static_cast<size_t>(std::min(i, k))][static_cast<size_t>(std::max(i, k))] * heldDelta[k];
+    }
+    rhsValue[r] = value;
   }
   auto& l = w_.factor;
   double y[FitWork::kMaxParams];
   bool singular = false;
   for (int r = 0; r < n && !singular; ++r) {
     for (int c = 0; c <= r; ++c) {
-      // Only the upper triangle holds the sums: (row, col) with row <= col.
       const int a = index[c], b = index[r];
       double sum = sums[static_cast<size_t>(a)][static_cast<size_t>(b)];
-      for (int k = 0; k < c; ++k) sum -= l[static_cast<size_t>(r)][static_cast<size_t>(k)] * l[static_cast<size_t>(c)][static_cast<size_t>(k)];
+      if (c == r) sum *= diagonalScale;
+      for (int k = 0; k < c; ++k)
+        sum -= l[static_cast<size_t>(r)][static_cast<size_t>(k)] * l[static_cast<size_t>(c)][static_cast<size_t>(k)];
       if (c == r) {
         if (!(sum > 0.0)) {
           singular = true;
@@ -245,18 +285,19 @@ void RegionFit::solve() {
       }
     }
   }
-  for (int i = 1; i <= m; ++i) w_.matrix[static_cast<size_t>(i)][rhs] = 0.0f;
+  for (int i = 1; i <= m; ++i)
+    w_.matrix[static_cast<size_t>(i)][rhs] = held[i] ? static_cast<float>(heldDelta[i]) : 0.0f;
   if (singular) {
     // Numerically singular: fall back to the diagonal alone, one parameter at a time.
     for (int r = 0; r < n; ++r) {
       const int i = index[r];
       w_.matrix[static_cast<size_t>(i)][rhs] =
-          static_cast<float>(sums[static_cast<size_t>(i)][rhs] / sums[static_cast<size_t>(i)][static_cast<size_t>(i)]);
+          static_cast<float>(rhsValue[r] / (diagonalScale * sums[static_cast<size_t>(i)][static_cast<size_t>(i)]));
     }
     return;
   }
   for (int r = 0; r < n; ++r) {
-    double sum = sums[static_cast<size_t>(index[r])][rhs];
+    double sum = rhsValue[r];
     for (int k = 0; k < r; ++k) sum -= l[static_cast<size_t>(r)][static_cast<size_t>(k)] * y[k];
     y[r] = sum / l[static_cast<size_t>(r)][static_cast<size_t>(r)];
   }
@@ -268,59 +309,143 @@ void RegionFit::solve() {
   }
 }
 
-FitOutcome RegionFit::iterate() {
+// The normal equations at the parameters in work.params: the upper triangle and the right-hand column of `sums`
+// (rows and columns 1..M). Returns the weighted sum of squares sum v·r² and sets chi = sum v²·r².
+double RegionFit::accumulate(FitWork::NormalSums& sums, double& chi) {
+  const int m = w_.paramCount;
+  const size_t rhs = static_cast<size_t>(m + 1);
+  for (int i = 1; i <= m; ++i) {
+    std::fill(sums[static_cast<size_t>(i)].begin(), sums[static_cast<size_t>(i)].begin() + m + 2, 0.0);
+  }
+  double squares = 0.0;
+  chi = 0.0;
+  const double* g = w_.gradient.data();
+  for (int x = w_.first; x <= w_.last; ++x) {
+    const double y = s_.value(x);
+    double v = 1.0;
+    if (y > 5.0) {
+      v = 1.0 / y;
+    } else {
+      const double mean = (s_.value(x - 1) + 2.0 * y + s_.value(x + 1)) / 4.0;
+      if (mean > 1.0) v = 1.0 / mean;
+    }
+    const double r = evaluate(x, true, nullptr) - y;
+    for (int i = 1; i <= m; ++i) {
+      const double vg = v * g[i];
+      if (vg == 0.0) continue;
+      double* row = sums[static_cast<size_t>(i)].data();
+      for (int j = i; j <= m; ++j) row[j] += vg * g[j];
+      row[rhs] += vg * r;
+    }
+    chi += v * v * r * r;
+    squares += v * r * r;
+  }
+  return squares;
+}
+
+// The parameters after the step in the right-hand column of the matrix, from those in work.stepBase: the update
+// rules of the fit. A width or tail distance that the step would change by more than kLargestScaleStep is held at
+// that bound (a tail distance that would shrink that fast keeps its value), a peak that it would take out of the
+// region keeps its position, and while the peaks or the width
+// still move by more than kSettledShift or kSettledWidthChange the tail distance waits: each such parameter is marked
+// in `held` with its correction in `heldDelta`, and the step is to be solved again. Returns true when it marked one.
+bool RegionFit::applyStep(bool* held, double* heldDelta) {
   const int m = w_.paramCount;
   const int n = w_.peakCount;
   const size_t rhs = static_cast<size_t>(m + 1);
+  const float* base = w_.stepBase.data();
+  const auto delta = [&](int k) { return static_cast<double>(w_.matrix[static_cast<size_t>(k)][rhs]); };
+  bool marked = false;
+  const auto hold = [&](int k, double correction) {
+    if (held[k]) return;
+    held[k] = true;
+    heldDelta[k] = correction;
+    marked = true;
+  };
+  const auto bounded = [&](int k, double value) {
+    const double before = base[k];
+    const double kept = std::clamp(value, before / kLargestScaleStep, before * kLargestScaleStep);
+    if (kept == value) return kept;
+    if (w_.tail && k == 3 && value < before) {
+      // A tail distance that the step would more than halve keeps its value: a tail that close to the centre
+      // takes up background and neighbours, and one noisy step should not drive it into the shortest-tail limit.
+      // One that would more than double goes to the bound: the data hold no tail, the tail shrinks step by step
+      // and, past its limit, the region is fitted again as simple Gaussians.
+      hold(k, 0.0);
+      return before;
+    }
+    hold(k, before - kept);
+    return kept;
+  };
+  for (int k = 1; k <= w_.u - 1; ++k) param(k) = static_cast<float>(base[k] - delta(k));
+  if (w_.tail && base[3] > 0.0f) param(3) = static_cast<float>(bounded(3, param(3)));
+  const double width = base[w_.u];
+  const double dw = delta(w_.u);
+  param(w_.u) = static_cast<float>(bounded(w_.u, dw <= width ? width - dw : 0.3 * width));
+  bool settled = true;
+  for (int k = 1; k <= n; ++k) {
+    const int ia = amplitudeIndex(k), ix = positionIndex(k);
+    param(ia) = delta(ia) <= base[ia] ? static_cast<float>(base[ia] - delta(ia)) : base[ia];
+    param(ix) = static_cast<float>(base[ix] - delta(ix));
+    if (!(param(ix) >= static_cast<float>(w_.first) && param(ix) <= static_cast<float>(w_.last))) {
+      hold(ix, 0.0);
+      param(ix) = base[ix];
+    }
+    if (std::fabs(param(ix) - base[ix]) > kSettledShift * w_.expectedFwhm) settled = false;
+  }
+  if (std::fabs(param(w_.u) / width - 1.0) > kSettledWidthChange) settled = false;
+  if (w_.tail && !settled) {
+    hold(3, 0.0);
+    param(3) = base[3];
+  }
+  return marked;
+}
+
+FitOutcome RegionFit::iterate() {
+  const int m = w_.paramCount;
+  const int n = w_.peakCount;
   const double f = w_.expectedFwhm;
+  double chi = 0.0;
+  double squares = accumulate(w_.sums, chi);
   double chiPrevious = 1e10;
   w_.iterations = 10;
   for (int iteration = 1; iteration <= 10; ++iteration) {
-    for (int i = 1; i <= m; ++i) std::fill(w_.sums[static_cast<size_t>(i)].begin(), w_.sums[static_cast<size_t>(i)].begin() + m + 2, 0.0);
-    double chi = 0.0, chi2 = 0.0;
-    const double* g = w_.gradient.data();
-    for (int x = w_.first; x <= w_.last; ++x) {
-      const double y = s_.value(x);
-      double v = 1.0;
-      if (y > 5.0) {
-        v = 1.0 / y;
-      } else {
-        const double mean = (s_.value(x - 1) + 2.0 * y + s_.value(x + 1)) / 4.0;
-        if (mean > 1.0) v = 1.0 / mean;
-      }
-      const double r = evaluate(x, true, nullptr) - y;
-      for (int i = 1; i <= m; ++i) {
-        const double vg = v * g[i];
-        if (vg == 0.0) continue;
-        double* row = w_.sums[static_cast<size_t>(i)].data();
-        for (int j = i; j <= m; ++j) row[j] += vg * g[j];
-        row[rhs] += vg * r;
-      }
-      chi += v * v * r * r;
-      chi2 += v * r * r;
-    }
     // The normal matrix itself is kept in single precision.
     for (int i = 1; i <= m; ++i) {
       for (int j = i; j <= m + 1; ++j) {
-        w_.matrix[static_cast<size_t>(i)][static_cast<size_t>(j)] = static_cast<float>(w_.sums[static_cast<size_t>(i)][static_cast<size_t>(j)]);
+        w_.matrix[static_cast<size_t>(i)][static_cast<size_t>(j)] =
+            static_cast<float>(w_.sums[static_cast<size_t>(i)][static_cast<size_t>(j)]);
       }
     }
-    w_.chiSquare = chi2;
-    solve();
-    const auto delta = [&](int k) { return static_cast<double>(w_.matrix[static_cast<size_t>(k)][rhs]); };
+    w_.chiSquare = squares;
+    std::copy(w_.params.begin(), w_.params.begin() + m + 1, w_.stepBase.begin());
 
-    for (int k = 1; k <= w_.u - 1; ++k) param(k) = static_cast<float>(param(k) - delta(k));
-    const double dw = delta(w_.u);
-    if (dw <= param(w_.u)) {
-      param(w_.u) = static_cast<float>(param(w_.u) - dw);
-    } else {
-      param(w_.u) = static_cast<float>(0.3 * param(w_.u));
+    // The step: the Gauss-Newton step when it does not raise the weighted sum of squares, else damped until it
+    // does not. Parameters whose step goes too far (see applyStep) are held, and the others solved again with
+    // them, before any channel is evaluated. A trial's normal equations are those of the next iteration when it
+    // is taken.
+    bool moved = false;
+    double trialChi = 0.0, trialSquares = 0.0;
+    double damping = 0.0;
+    for (int attempt = 1; attempt <= kStepTries; ++attempt) {
+      bool held[FitWork::kMaxParams + 1] = {};
+      double heldDelta[FitWork::kMaxParams + 1] = {};
+      solve(damping, held, heldDelta);
+      for (int pass = 0; pass <= m && applyStep(held, heldDelta); ++pass) solve(damping, held, heldDelta);
+      trialSquares = accumulate(w_.trialSums, trialChi);
+      if (trialSquares <= squares * (1.0 + kSumOfSquaresNoise)) {
+        moved = true;
+        break;
+      }
+      damping = damping < kFirstDamping ? kFirstDamping : 10.0 * damping;
     }
+    if (!moved) {
+      // No step lowers the sum of squares: the parameters are at its minimum.
+      std::copy(w_.stepBase.begin(), w_.stepBase.begin() + m + 1, w_.params.begin());
+    }
+
     for (int k = 1; k <= n; ++k) {
-      const int ia = amplitudeIndex(k), ix = positionIndex(k);
-      if (delta(ia) <= param(ia)) param(ia) = static_cast<float>(param(ia) - delta(ia));
-      param(ix) = static_cast<float>(param(ix) - delta(ix));
-      const float x = param(ix);
+      const float x = param(positionIndex(k));
       if (!(x >= static_cast<float>(w_.first) && x <= static_cast<float>(w_.last))) {
         if (w_.tail) {
           report_.printf("    Fit miss: by Gaussian + Exp. tail.  Try again simple Gaussian.\n");
@@ -358,14 +483,56 @@ FitOutcome RegionFit::iterate() {
       }
     }
     if (verbose()) console_.printf("%g / ", chi);
-    if (std::fabs(chiPrevious - chi) / chiPrevious < 0.01) {
+    if (std::fabs(chiPrevious - chi) / chiPrevious < 0.01 || !moved) {
       w_.iterations = iteration;
       break;
     }
     chiPrevious = chi;
+    chi = trialChi;
+    squares = trialSquares;
+    for (int i = 1; i <= m; ++i) {
+      std::copy(w_.trialSums[static_cast<size_t>(i)].begin() + i, w_.trialSums[static_cast<size_t>(i)].begin() + m + 2,
+                w_.sums[static_cast<size_t>(i)].begin() + i);
+    }
   }
   if (verbose()) console_.printf("\r\n");
   return FitOutcome::Converged;
+}
+
+// Two peaks of a multiplet that the fit has taken to within kClosestPeaks of the expected FWHM of each other are
+// one peak shared out between two parameter sets: their sum is a single peak hardly wider than one, and the split
+// between them is arbitrary. (A refit after the residual search often holds the wide peak of the pass before beside the
+// new ones that stand for its members.) They become one peak at their amplitude-weighted position, and the region
+// is fitted again from start values at the fitted positions. Returns false when no two peaks coincide.
+bool RegionFit::mergeCoincidentPeaks() {
+  const int n = w_.peakCount;
+  if (n < 2) return false;
+  const double closest = kClosestPeaks * w_.expectedFwhm;
+  struct Fitted {
+    double position;
+    double amplitude;
+  };
+  Fitted fitted[FitWork::kMaxFitPeaks];
+  for (int k = 1; k <= n; ++k)
+    fitted[k - 1] = {param(positionIndex(k)), std::max<double>(param(amplitudeIndex(k)), 0.0)};
+  std::sort(fitted, fitted + n, [](const Fitted& a, const Fitted& b) { return a.position < b.position; });
+  int kept = 0;
+  bool merged = false;
+  for (int k = 0; k < n; ++k) {
+    if (kept > 0 && fitted[k].position - fitted[kept - 1].position < closest) {
+      Fitted& into = fitted[kept - 1];
+      const double sum = into.amplitude + fitted[k].amplitude;
+      if (sum > 0.0) into.position = (into.position * into.amplitude + fitted[k].position * fitted[k].amplitude) / sum;
+      into.amplitude = sum;
+      merged = true;
+      continue;
+    }
+    fitted[kept++] = fitted[k];
+  }
+  if (!merged) return false;
+  for (int k = 0; k < kept; ++k) w_.peaks[static_cast<size_t>(k)] = static_cast<float>(fitted[k].position);
+  w_.peakCount = kept;
+  return true;
 }
 
 bool RegionFit::results() {
@@ -396,8 +563,8 @@ bool RegionFit::results() {
     const float position = param(positionIndex(k));
     w_.peaks[static_cast<size_t>(k - 1)] = position;
     const double area = peakArea(amplitude, width, w_.tail, tailDistance, console_);
-    const AreaError e = areaError(area, width, w_.sigma[static_cast<size_t>(w_.u)],
-                                  w_.sigma[static_cast<size_t>(amplitudeIndex(k))]);
+    const AreaError e =
+        areaError(area, width, w_.sigma[static_cast<size_t>(w_.u)], w_.sigma[static_cast<size_t>(amplitudeIndex(k))]);
     const bool inside = position >= static_cast<float>(w_.first) && position <= static_cast<float>(w_.last);
     if (area > 0.0 && !inside) continue;
     if (verbose()) console_.printf("\a\r");
@@ -510,6 +677,7 @@ void RegionFit::run() {
     while (outcome == FitOutcome::Restart) {
       if (!startValues()) return;
       outcome = iterate();
+      if (outcome == FitOutcome::Converged && mergeCoincidentPeaks()) outcome = FitOutcome::Restart;
     }
     if (outcome == FitOutcome::End) return;
     if (!results()) return;
@@ -672,7 +840,8 @@ void correctNeighbourAmplitudes(float* amplitudes, const float* separations, int
     const long double q = std::clamp(polynomial(kNeighbourPoly[0], b) + polynomial(kNeighbourPoly[1], b) * c +
                                          polynomial(kNeighbourPoly[2], b) * c * c,
                                      0.2L, 1.0L);
-    const long double r = std::clamp(polynomial(kNeighbourPoly[3], b) + polynomial(kNeighbourPoly[4], b) * c, 0.55L, 1.0L);
+    const long double r =
+        std::clamp(polynomial(kNeighbourPoly[3], b) + polynomial(kNeighbourPoly[4], b) * c, 0.55L, 1.0L);
     if (ratio > 1.0L) {
       factor[k] = std::min(factor[k], static_cast<float>(q));
       factor[k + 1] = static_cast<float>(r);

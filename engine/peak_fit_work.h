@@ -27,11 +27,15 @@ struct FitWork {
 
   // Normal matrix rows 1..M, columns 1..M and the right-hand side in column M + 1 (index 0 unused).
   std::array<std::array<float, kMaxParams + 2>, kMaxParams + 1> matrix{};
-  // Sums of one iteration, accumulated in double and stored into `matrix` when the channels are done.
-  std::array<std::array<double, kMaxParams + 2>, kMaxParams + 1> sums{};
+  // Sums of one iteration, accumulated in double and stored into `matrix` when the channels are done: those of the
+  // parameters in work, and those of a trial step (which become the next iteration's when the step is taken).
+  using NormalSums = std::array<std::array<double, kMaxParams + 2>, kMaxParams + 1>;
+  NormalSums sums{};
+  NormalSums trialSums{};
   // Cholesky factor of the normal matrix, rows and columns of the parameters that take part.
   std::array<std::array<double, kMaxParams>, kMaxParams> factor{};
   std::array<float, kMaxParams + 1> params{};
+  std::array<float, kMaxParams + 1> stepBase{};  // the parameters a trial step starts from
   std::array<float, kMaxParams + 1> sigma{};
   std::array<double, kMaxParams + 1> gradient{};
   std::vector<double> residuals;

@@ -33,6 +33,11 @@ void scanChannel(SpectrumStore& s, int h, float sensitivity, MarkScan& scan, boo
     scan.signChange = false;
   }
 
+  // The slope, taken as linear between the channel before and this one, crosses zero from rising to falling.
+  if ((slopeBefore > 0.0 && slope <= 0.0) || (slopeBefore >= 0.0 && slope < 0.0)) {
+    scan.lastCrossing = (h - 1) + slopeBefore / (slopeBefore - slope);
+  }
+
   if (scan.runLength > 1 && (flagged || scan.previousFlagged) && scan.signChange &&
       scan.maxSlope - scan.minSlope > 1.8 * std::sqrt(std::fabs(sens))) {
     const double denominator = slope - slopeBefore;
@@ -47,6 +52,11 @@ void scanChannel(SpectrumStore& s, int h, float sensitivity, MarkScan& scan, boo
       // channels after the crossing of a wide peak would otherwise add centres where no peak is (their slope
       // ratio grows without bound as the slopes level out).
       if (centre >= h - 2 && centre <= h + 1) {
+        // The value is the start position of the fit: the slope's zero crossing in this run of flagged channels
+        // (or just before it). The estimate above, (h - 1) + D / (D - Dm) with a channel added or taken away by
+        // the sign of D·Dm, is that crossing mirrored about the channel midpoint and lies half a channel off on
+        // average; it still decides whether a centre is marked, and stands where no crossing was seen.
+        if (scan.lastCrossing >= h - scan.runLength - 1 && scan.lastCrossing <= h) centre = scan.lastCrossing;
         s.mark(h) = static_cast<float>(centre);
         scan.signChange = false;
       }

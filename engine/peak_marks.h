@@ -12,10 +12,14 @@ struct MarkScan {
   int runLength = 0;
   bool signChange = false;
   bool previousFlagged = false;
+  // Where the slope last went from rising to falling (its zero crossing, interpolated between channels); below 0
+  // while there has been none.
+  double lastCrossing = -1.0;
 };
 
 // First stage, one channel h (3 <= h <= N-4): flags a channel whose 7-point second difference is significantly
-// negative, tracks runs of flagged channels and marks a peak centre where the first derivative changes sign.
+// negative, tracks runs of flagged channels and marks a peak centre where the first derivative changes sign. The
+// mark's value, the fit's start position, is the zero crossing of the first derivative.
 // With an automatic first channel, the first flagged channel at 70 or above fixes it at h - 20.
 void scanChannel(SpectrumStore& store, int h, float sensitivity, MarkScan& scan, bool autoFirstChannel,
                  int& firstChannel);

@@ -130,8 +130,9 @@ LaunchResult runAnalysis(FrontEndSettings& s, const LaunchRequest& request, Laun
   const ValidationResult check = validateOptions(s, engineFound(result.engineProgram));
   const int type = dataFileType(s);
   if (!check.ok || spectra::findSpectrumType(type) == nullptr) {
-    result.message =
-        !check.ok ? check.message : "Data file type " + std::to_string(type) + " is not in the type list (1 to 8).";
+    result.message = !check.ok ? check.message
+                               : "Data file type " + std::to_string(type) + " is not in the type list (" +
+                                     spectra::typeNumberRange() + ").";
     ports.prompter.showMessage(result.message, kOptionErrorTitle, MessageIcon::None);
     return result;
   }

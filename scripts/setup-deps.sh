@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite
   libsqlite3-dev sqlite3
   libfreexl-dev
+  libpugixml-dev
+  nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
   poppler-utils

@@ -28,14 +28,23 @@ ReadResult parseSpectrum(int type, std::string_view bytes, const std::string& pa
       return parseNaigE560(bytes, path);
     case kTypeSpe:
       return parseSpe(bytes, path);
+    case kTypeIec1455:
+      return parseIec1455(bytes, path);
+    case kTypeN42:
+      return parseN42(bytes, path);
+    case kTypeCnf:
+      return parseCnf(bytes, path);
     default:
-      return detail::failure(path, "data file type " + std::to_string(type) + " does not exist (1 to 8)");
+      return detail::failure(path,
+                             "data file type " + std::to_string(type) + " does not exist (" + typeNumberRange() + ")");
   }
 }
 
 ReadResult readSpectrumFile(int type, const std::string& path) {
   const SpectrumType* t = findSpectrumType(type);
-  if (!t) return detail::failure(path, "data file type " + std::to_string(type) + " does not exist (1 to 8)");
+  if (!t)
+    return detail::failure(path,
+                           "data file type " + std::to_string(type) + " does not exist (" + typeNumberRange() + ")");
   const std::string name = std::filesystem::path(path).filename().string();
   if (!nameFitsType(*t, name)) {
     return detail::failure(path, std::string("the name does not contain \"") + t->namePart + "\", as files of type " +

@@ -1,5 +1,8 @@
 #include "spectra/reader_support.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "common/number_parse.h"
@@ -79,6 +82,35 @@ bool ticksFrom(double seconds, std::int32_t& ticks) {
   if (!t) return false;
   ticks = *t;
   return true;
+}
+
+void setStart(Spectrum& spectrum, const CivilDateTime& start) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d%s%02d%c", start.day, monthName(start.month).c_str(), start.year % 100,
+                centuryMark(start.year));
+  spectrum.date = text;
+  std::snprintf(text, sizeof text, "%02d%02d%02d", start.hour, start.minute, start.second);
+  spectrum.time = text;
+}
+
+std::optional<std::vector<double>> numbersIn(std::string_view text) {
+  std::vector<double> out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    // from_chars takes no leading '+'.
+    const std::size_t start = c == '+' ? i + 1 : i;
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(text.data() + start, text.data() + text.size(), value);
+    if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
+    out.push_back(value);
+    i = static_cast<std::size_t>(end - text.data());
+  }
+  return out;
 }
 
 }  // namespace orvane::spectra::detail

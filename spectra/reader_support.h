@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/civil_date.h"
 #include "spectra/spectrum.h"
 
 namespace orvane::spectra::detail {
@@ -66,5 +67,12 @@ std::optional<std::int32_t> countFrom(double value);
 
 // Seconds read from a file into ticks, or the reason it cannot be used.
 bool ticksFrom(double seconds, std::int32_t& ticks);
+
+// The record's date field (day, month name, two-digit year, century mark) and time field (hhmmss) of a start.
+void setStart(Spectrum& spectrum, const CivilDateTime& start);
+
+// The blank-separated numbers of a text read one after another, also where a writer let two touch
+// ("8.0E-01-2.9E-08" is two numbers). Locale-independent. Empty when anything else stands in the text.
+std::optional<std::vector<double>> numbersIn(std::string_view text);
 
 }  // namespace orvane::spectra::detail

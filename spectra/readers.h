@@ -26,5 +26,11 @@ ReadResult parseCanberra35(std::string_view bytes, const std::string& path);
 ReadResult parseNaigE560(std::string_view bytes, const std::string& path);
 // IAEA/ORTEC ASCII SPE (.spe).
 ReadResult parseSpe(std::string_view bytes, const std::string& path);
+// IEC 1455 text records (.iec): "A004" and 64 characters per line.
+ReadResult parseIec1455(std::string_view bytes, const std::string& path);
+// ANSI N42.42 XML (.n42), the 2012 layout and the older 2006 one: the first foreground gamma spectrum.
+ReadResult parseN42(std::string_view bytes, const std::string& path);
+// CNF binary (.cnf): the parameter, sample-text and channel-data blocks.
+ReadResult parseCnf(std::string_view bytes, const std::string& path);
 
 }  // namespace orvane::spectra

@@ -15,6 +15,9 @@ const std::vector<SpectrumType>& spectrumTypes() {
       {kTypeCanberra35, "CANBERRA35+ RS232C(*.txt)", "CANBERRA35+ RS232C (txt)|*.txt", ".txt", 445},
       {kTypeNaigE560, "NAIG E-560  RS232C(*.txt)", "NAIG E-560  RS232C (txt)|*.txt", ".txt", 560},
       {kTypeSpe, "IAEA/ORTEC SPE (*.spe)", "IAEA/ORTEC SPE (spe)|*.spe", ".spe", 1},
+      {kTypeIec1455, "IEC 1455 text (*.iec)", "IEC 1455 text (iec)|*.iec", ".iec", 1},
+      {kTypeN42, "ANSI N42.42 XML (*.n42)", "ANSI N42.42 XML (n42)|*.n42", ".n42", 1},
+      {kTypeCnf, "CNF binary (*.cnf)", "CNF binary (cnf)|*.cnf", ".cnf", 1},
   };
   return kTypes;
 }
@@ -24,6 +27,10 @@ const SpectrumType* findSpectrumType(int number) {
     if (t.number == number) return &t;
   }
   return nullptr;
+}
+
+std::string typeNumberRange() {
+  return "1 to " + std::to_string(spectrumTypes().size());
 }
 
 std::string allTypesFilter() {

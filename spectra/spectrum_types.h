@@ -6,8 +6,8 @@
 
 namespace orvane::spectra {
 
-// Data file types by their position in the type list. Type 8 came after the first seven, so option files that
-// store a position keep their meaning.
+// Data file types by their position in the type list. Types 8 to 11 came after the first seven, each appended at
+// the end, so option files that store a position keep their meaning.
 enum SpectrumTypeNumber : int {
   kTypeChn = 1,
   kTypeWinOxford = 2,
@@ -17,6 +17,10 @@ enum SpectrumTypeNumber : int {
   kTypeCanberra35 = 6,
   kTypeNaigE560 = 7,
   kTypeSpe = 8,
+  kTypeIec1455 = 9,
+  kTypeN42 = 10,
+  kTypeCnf = 11,
+  kLastSpectrumType = kTypeCnf,
 };
 
 struct SpectrumType {
@@ -27,11 +31,14 @@ struct SpectrumType {
   int mcaNumber = 0;            // MCA number written to the CHN file; -1: as in the file
 };
 
-// The types 1 to 8 in list order.
+// The types in list order, numbered from 1.
 const std::vector<SpectrumType>& spectrumTypes();
 
 // The type of a list position, or null.
 const SpectrumType* findSpectrumType(int number);
+
+// "1 to N" for messages about a type number, N the last type of the list.
+std::string typeNumberRange();
 
 // The open dialog filter of all types followed by "All File|*.*".
 std::string allTypesFilter();
@@ -39,8 +46,8 @@ std::string allTypesFilter();
 // Whether a file name contains the type's required part, ignoring letter case.
 bool nameFitsType(const SpectrumType& type, std::string_view fileName);
 
-// The type a file name's extension stands for when only one type uses it (".chn" 1, ".spe" 8, letter case
-// ignored); 0 for the extensions several types share (".asc", ".dat", ".txt") and any other.
+// The type a file name's extension stands for when only one type uses it (".chn" 1, ".spe" 8, ".iec" 9, ".n42" 10,
+// ".cnf" 11, letter case ignored); 0 for the extensions several types share (".asc", ".dat", ".txt") and any other.
 int typeForFileName(std::string_view fileName);
 
 // The file name without its last four characters (".asc" and the like): the name of the converted CHN file and

@@ -34,6 +34,9 @@ TEST(CivilDate, CompactAndReportDatesAsATable) {
       {"19Jan990", "", L::DayMonthYear, true, {1999, 1, 19, 0, 0, 0}},
       {"06APR06 ", "", L::DayMonthYear, true, {2006, 4, 6, 0, 0, 0}},
       {"06APR75", "", L::DayMonthYear, true, {1975, 4, 6, 0, 0, 0}},
+      {"06APR750", "", L::DayMonthYear, true, {1975, 4, 6, 0, 0, 0}},
+      {"06APR751", "", L::DayMonthYear, true, {2075, 4, 6, 0, 0, 0}},
+      {"06APR06x", "", L::DayMonthYear, false, {}},
       {"15JAN031", "140509", L::DayMonthYear, true, {2003, 1, 15, 14, 5, 9}},
       {"31APR031", "140509", L::DayMonthYear, false, {}},
   };

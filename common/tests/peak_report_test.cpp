@@ -203,6 +203,83 @@ TEST(ReportHeader, ABadDateIsReportedNotReplaced) {
   EXPECT_NE(rep.header.dateProblem.find("05FEB30"), std::string::npos) << rep.header.dateProblem;
 }
 
+TEST(ReportHeader, EveryHeaderAndFooterFieldOfTheEnginesReport) {
+  const PeakReportFile f = readPeakReport(std::filesystem::path(ORVANE_SOURCE_DIR) / "engine/tests/data/CCI0501.res");
+  ASSERT_TRUE(f.ok) << f.message;
+  const ReportHeader& h = f.report.header;
+  EXPECT_EQ(h.options.value(), (std::array<int, 6>{0, 0, 0, 1, 1, 1}));
+  ASSERT_TRUE(h.calibrationLow && h.calibrationHigh);
+  EXPECT_EQ(h.calibrationLow->channel, 100);
+  EXPECT_FALSE(h.calibrationLow->energy) << "EngAuto: the calibration of the spectrum file";
+  EXPECT_DOUBLE_EQ(h.calibrationLow->fwhm, 3.0);
+  EXPECT_EQ(h.calibrationHigh->channel, 4000);
+  EXPECT_DOUBLE_EQ(h.calibrationHigh->fwhm, 5.0);
+  EXPECT_EQ(h.site.value(), 0);
+  EXPECT_DOUBLE_EQ(h.backgroundParameter.value(), 10.0);
+  EXPECT_DOUBLE_EQ(h.peakFindSensitivity.value(), 6.0);
+  EXPECT_EQ(h.analysisDate.value(), "Sat Dec 12 13:43:06 2026");
+  EXPECT_EQ(f.report.cpuMilliseconds.value(), 0);
+  EXPECT_EQ(f.report.version.value(), "Update 2003.DEC.03 by 32bit code");
+
+  ReportBuilder r;
+  r.header("a.chn", "", "03DEC25", "10:20:30", 100.0);
+  const ReportHeader keV = parsePeakReport(r.text()).header;
+  ASSERT_TRUE(keV.calibrationLow);
+  EXPECT_DOUBLE_EQ(keV.calibrationLow->energy.value(), 50.0);
+  EXPECT_DOUBLE_EQ(keV.calibrationHigh->energy.value(), 2000.0);
+  EXPECT_DOUBLE_EQ(keV.calibrationLow->fwhm, 3.0);
+}
+
+// The fit's messages and raw-data dumps go to the region they are about.
+TEST(ReportRegions, MessagesAndDumpsBelongToTheirRegion) {
+  ReportBuilder r;
+  r.tableHeader()
+      .peak(1, 105.0, 5000, 100, 120)
+      .peak(2, 112.0, 4000, 100, 120)
+      .newPeak(110.0)
+      .line("    Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss.")
+      .peak(1, 105.1, 5000, 100, 121)
+      .peak(2, 110.0, 900, 100, 121)
+      .peak(3, 112.1, 3900, 100, 121)
+      .line("    Fit miss: by simple Gaussian.")
+      .line("    Fit miss <300-310ch> raw data")
+      .line("        peak ch  1:    305.20")
+      .line("        300 ch      5      6      7     30     90     31      8      6      5      4")
+      .line("        310 ch      3")
+      .line("    Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss.")
+      .peak(4, 410.0, 7000, 400, 420)
+      .newPeak(415.5)
+      .line("     Fit miss: FWHM too wide")
+      .line("    Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss.")
+      .peak(5, 510.0, 7000, 500, 520)
+      .line("    data point deficient.");
+  const PeakReport rep = parsePeakReport(r.text());
+  ASSERT_EQ(rep.regions.size(), 4u);
+  const ReportRegion &a = rep.regions[0], &b = rep.regions[1], &c = rep.regions[2], &d = rep.regions[3];
+  EXPECT_EQ(a.first, 100);
+  EXPECT_EQ(a.last, 121) << "the limits of the last pass";
+  EXPECT_EQ(a.peakNumbers, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(a.messages, (std::vector<std::string>{"New peak at 110.0 ch",
+                                                  "Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss."}));
+  EXPECT_EQ(b.first, 300);
+  EXPECT_EQ(b.last, 310);
+  EXPECT_TRUE(b.peakNumbers.empty());
+  EXPECT_EQ(b.messages, (std::vector<std::string>{"Fit miss: by simple Gaussian."}));
+  ASSERT_EQ(b.rawData.size(), 1u);
+  EXPECT_EQ(b.rawData[0].first, 300);
+  EXPECT_EQ(b.rawData[0].peakPositions, (std::vector<double>{305.2}));
+  EXPECT_EQ(b.rawData[0].counts, (std::vector<double>{5, 6, 7, 30, 90, 31, 8, 6, 5, 4, 3}));
+  EXPECT_EQ(c.peakNumbers, (std::vector<int>{4}));
+  EXPECT_EQ(c.messages, (std::vector<std::string>{"Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss.",
+                                                  "New peak at 415.5 ch", "Fit miss: FWHM too wide"}))
+      << "a refit that fails after a pass ends its region without a dump";
+  EXPECT_EQ(d.peakNumbers, (std::vector<int>{5}));
+  EXPECT_EQ(d.messages, (std::vector<std::string>{"Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss."}));
+  EXPECT_EQ(rep.unassignedMessages, (std::vector<std::string>{"data point deficient."}));
+  EXPECT_EQ(rep.diagnostics.rawDumps, 1);
+  EXPECT_EQ(rep.peaks.size(), 5u);
+}
+
 TEST(ReportFile, TheEnginesRealReportReadsAndOtherFilesAreRefusedByName) {
   const std::filesystem::path fixture = std::filesystem::path(ORVANE_SOURCE_DIR) / "engine/tests/data/CCI0501.res";
   const PeakReportFile f = readPeakReport(fixture);
@@ -231,4 +308,3 @@ TEST(ReportFile, TheEnginesRealReportReadsAndOtherFilesAreRefusedByName) {
 
 }  // namespace
 }  // namespace orvane
-

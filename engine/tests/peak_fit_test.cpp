@@ -272,28 +272,26 @@ TEST(PeakFit, ManualModeWritesItsListAndFitsIt) {
   EXPECT_NEAR(lines[1].area, 10000, 3 * lines[1].areaError);
 }
 
-TEST(PeakFit, TailFallbackOnAPureGaussian) {
-  // A noisy Gaussian without tail whose fitted tail distance runs away.
-  const std::string report = analyse(spectrum(4096, 50, {{1000.3, 3000, 3.46}}, 6), around1000(RunParameters{}));
-  EXPECT_NE(report.find("    Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss.\n"), std::string::npos)
-      << report;
-  ASSERT_EQ(peakLines(report).size(), 1u) << report;
-}
-
-TEST(PeakFit, CountRateFormatSwitchesAtTwoHundredthsPerSecond) {
-  // 1000 s live time: 20 counts are 0.02 cps exactly (exponent form), 40 counts are not.
-  RunParameters p = gaussianOnly();
-  p.options[0] = 1;
-  p.manualPeakCount = 1;
-  for (const double area : {20.0, 2000.0}) {
-    p.manualPeaks = {1000.0f};
-    const auto counts = spectrum(4096, 0, {{1000.0, area, 3.46}});
-    const std::string report = analyse(counts, p);
-    const auto lines = peakLines(report);
-    if (lines.empty()) continue;  // a weak single peak may end as a dump
-    const bool exponent = report.find("e-0") != std::string::npos;
-    EXPECT_EQ(exponent, lines[0].rate <= 0.02) << report;
+// A noisy Gaussian without tail fitted with the tail: the tail distance grows until the tail no longer matters and
+// the fit converges (seeds 6 and 7), or it grows past its limit and the region is fitted again as a simple Gaussian
+// after the fallback line (seeds 16 and 19). Either way one peak line with the right area, and no raw data.
+TEST(PeakFit, GaussianFittedWithTheTailFallsBackOrConvergesWithItsArea) {
+  int fallbacks = 0;
+  for (const int seed : {6, 7, 16, 19}) {
+    const std::string report = analyse(spectrum(4096, 50, {{1000.3, 3000, 3.46}}, seed), around1000(RunParameters{}));
+    std::vector<PeakLine> near;
+    for (const auto& l : peakLines(report)) {
+      if (std::fabs(l.channel - 1000.3) < 3.46) near.push_back(l);
+    }
+    ASSERT_EQ(near.size(), 1u) << "seed " << seed << "\n" << report;
+    EXPECT_NEAR(near[0].area, 3000, 3 * near[0].areaError) << "seed " << seed << "\n" << report;
+    const std::string fallbackLine = "    Fit miss: tail miss of Gauss + exp. tail.  Try simple Gauss.\n";
+    const size_t fallback = report.find(fallbackLine);
+    if (fallback != std::string::npos) ++fallbacks;
+    const size_t after = fallback == std::string::npos ? 0 : fallback + fallbackLine.size();
+    EXPECT_EQ(report.find("Fit miss", after), std::string::npos) << "seed " << seed << "\n" << report;
   }
+  EXPECT_EQ(fallbacks, 2);
 }
 
 TEST(ResidualSearch, Cases) {

@@ -1,7 +1,8 @@
 // The report of one real spectrum kept as expected output. Several of its peaks were checked by hand against
-// window sums with a linear background (channel 403.4: 308 +- 32 counts by hand, 285 +- 32 fitted; 545.1:
-// 527 +- 36 and 515 +- 38; 841.1 (511 keV): 2231 +- 54 and 2164 +- 54; 2395.9 (K-40): 319 +- 20 and 317 +- 22). Set ORVANE_UPDATE_FIXTURES=1 to rewrite it
-// after a deliberate change of the arithmetic, and check the differences before committing.
+// window sums with a linear background (channel 403.4: 308 +- 32 counts by hand, 282 +- 32 fitted; 545.1:
+// 527 +- 36 and 516 +- 36; 841.1 (511 keV): 2231 +- 54 and 2137 +- 59; 2395.9 (K-40): 319 +- 20 and 311 +- 23).
+// Set ORVANE_UPDATE_FIXTURES=1 to rewrite it after a deliberate change of the arithmetic, and check the differences
+// before committing.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

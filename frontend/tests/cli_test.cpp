@@ -155,7 +155,7 @@ TEST(OrvaneConvert, UsageErrors) {
   EXPECT_NE(convert({"--help"}).out.find("usage: orvane convert"), std::string::npos);
   EXPECT_EQ(convert({"a.spe"}).status, 2);
   EXPECT_EQ(convert({"--out", "/tmp"}).status, 2);
-  EXPECT_EQ(convert({"--type", "9", "a.spe", "--out", "/tmp"}).status, 2);
+  EXPECT_EQ(convert({"--type", "12", "a.spe", "--out", "/tmp"}).status, 2);
   EXPECT_EQ(convert({"--bogus", "a.spe", "--out", "/tmp"}).status, 2);
 }
 

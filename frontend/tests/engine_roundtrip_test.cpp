@@ -2,6 +2,7 @@
 // times, date and energy calibration that the analyser file holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -16,6 +17,7 @@
 #include "spectra/chn_file.h"
 #include "spectra/read_spectrum.h"
 #include "spectra/spectrum_types.h"
+#include "spectra/tests/cnf_fixture.h"
 #include "spectra/tests/fixture_builders.h"
 
 namespace orvane::frontend {
@@ -117,6 +119,43 @@ std::string spe(const std::vector<std::int32_t>& c) {
   return crlf(l);
 }
 
+std::string iec1455(const std::vector<std::int32_t>& c) {
+  std::vector<std::string> l(58, "A004");
+  l[1] = "A004      600.24      620.50" + fmt("%6.0f", static_cast<double>(c.size()));
+  l[2] = "A00415/01/03 14:05:09";
+  l[3] = "A004 1.50000000E+00 5.00000000E-01 1.00000000E-06 0.00000000E+00";
+  l[5] = "A004IEC 1455 fixture";
+  for (std::size_t k = 0; k < c.size(); k += 5) {
+    std::string row = "A004" + fmt("%6.0f", static_cast<double>(k));
+    for (std::size_t j = k; j < k + 5; ++j) row += fmt("%10.0f", j < c.size() ? c[j] : 0);
+    l.push_back(row);
+  }
+  return crlf(l);
+}
+
+std::string n42(const std::vector<std::int32_t>& c) {
+  std::string counts;
+  for (auto v : c) counts += std::to_string(v) + " ";
+  return "<?xml version=\"1.0\"?>\n<RadInstrumentData xmlns=\"http://physics.nist.gov/N42/2011/N42\">"
+         "<EnergyCalibration id=\"E\"><CoefficientValues>1.5 0.5 1.0E-06</CoefficientValues></EnergyCalibration>"
+         "<RadMeasurement id=\"M\"><Remark>N42 fixture</Remark><MeasurementClassCode>Foreground</MeasurementClassCode>"
+         "<StartDateTime>2003-01-15T14:05:09Z</StartDateTime><RealTimeDuration>PT620.50S</RealTimeDuration>"
+         "<Spectrum id=\"S\" energyCalibrationReference=\"E\"><LiveTimeDuration>PT600.24S</LiveTimeDuration>"
+         "<ChannelData compressionCode=\"None\">" +
+         counts + "</ChannelData></Spectrum></RadMeasurement></RadInstrumentData>\n";
+}
+
+std::string cnf(const std::vector<std::int32_t>& c) {
+  spectra::testing::Cnf f;
+  f.counts = c;
+  f.channelsBy256 = static_cast<int>(c.size() / 256);
+  f.live = 600.24;
+  f.real = 620.5;
+  f.a[0] = 1.0f, f.a[1] = 0.5f, f.a[2] = 1.0e-6f;  // E(k + 1) = 1.5 + 0.500002 k + 1e-6 k^2
+  f.title = "CNF fixture";
+  return f.bytes();
+}
+
 struct Case {
   int type;
   std::string fileName;
@@ -140,7 +179,10 @@ std::vector<Case> cases() {
           {5, "f5.dat", labo(c, true)},
           {6, "f6.txt", canberra(c)},
           {7, "f7.txt", naig(c)},
-          {8, "f8.spe", spe(c)}};
+          {8, "f8.spe", spe(c)},
+          {9, "f9.iec", iec1455(c)},
+          {10, "f10.n42", n42(c)},
+          {11, "f11.cnf", cnf(c)}};
 }
 
 class SilentObserver : public LaunchObserver {
@@ -293,6 +335,44 @@ TEST(EngineRoundTrip, RealReportsReadTheSameInModeZeroAndModeOne) {
     }
     if (real.type == 1) {
       EXPECT_GT(highest, 1000.0);
+    }
+  }
+}
+
+// The real IEC 1455, N42 and CNF files converted and analysed: the engine sees the file's live time and finds the
+// lines the samples are known for at the energies of the file's calibration.
+TEST(EngineRoundTrip, RealInterchangeFilesAreAnalysed) {
+  if (kEngine == nullptr) GTEST_SKIP() << "the engine target quenbor is not part of this build";
+  const fs::path shared = ORVANE_SHARED_DIR;
+  const struct {
+    const char* path;
+    int type;
+    const char* name;
+    std::vector<double> lines;  // keV
+  } reals[] = {
+      {"spectra/ograyspy/2019_Sample3.IEC", 9, "sample3.iec", {609.31, 661.66}},
+      {"spectra/interspec/ba133_source_640s_20100317.n42", 10, "ba133.n42", {356.01, 383.85}},
+      {"spectra/becquerel/01122014152731-GT01122014182338-GA37.4963000N-GO122.4633000W.cnf",
+       11,
+       "field.cnf",
+       {609.31, 1460.82}},
+  };
+  for (const auto& real : reals) {
+    SCOPED_TRACE(real.path);
+    const fs::path source = shared / real.path;
+    if (!fs::exists(source)) GTEST_SKIP() << source << " is not there";
+    const Case c{real.type, real.name, testing::readFile(source)};
+    const spectra::ReadResult read = spectra::parseSpectrum(c.type, c.bytes, c.fileName);
+    ASSERT_TRUE(read.ok) << read.message;
+    const auto lines = analyse(testing::scratchFolder(std::string("interchange-") + real.name), c, 1, true);
+    const PeakReport r = parsePeakReport(joinLinesCrLf(lines));
+    ASSERT_TRUE(r.header.liveTime);
+    EXPECT_NEAR(*r.header.liveTime, read.spectrum.liveTicks / 50.0, 0.006);
+    EXPECT_GE(r.peaks.size(), 3u);
+    for (double line : real.lines) {
+      const bool found = std::any_of(r.peaks.begin(), r.peaks.end(),
+                                     [&](const PeakLine& p) { return std::fabs(p.energy - line) < 1.5; });
+      EXPECT_TRUE(found) << line << " keV";
     }
   }
 }

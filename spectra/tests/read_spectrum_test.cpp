@@ -24,8 +24,11 @@ TEST(SpectrumTypes, ListTextsFiltersNamePartsAndMcaNumbers) {
       {6, "CANBERRA35+ RS232C(*.txt)", "CANBERRA35+ RS232C (txt)|*.txt", ".txt", 445},
       {7, "NAIG E-560  RS232C(*.txt)", "NAIG E-560  RS232C (txt)|*.txt", ".txt", 560},
       {8, "IAEA/ORTEC SPE (*.spe)", "IAEA/ORTEC SPE (spe)|*.spe", ".spe", 1},
+      {9, "IEC 1455 text (*.iec)", "IEC 1455 text (iec)|*.iec", ".iec", 1},
+      {10, "ANSI N42.42 XML (*.n42)", "ANSI N42.42 XML (n42)|*.n42", ".n42", 1},
+      {11, "CNF binary (*.cnf)", "CNF binary (cnf)|*.cnf", ".cnf", 1},
   };
-  ASSERT_EQ(spectrumTypes().size(), 8u);
+  ASSERT_EQ(spectrumTypes().size(), 11u);
   for (const auto& e : expected) {
     const SpectrumType* t = findSpectrumType(e.number);
     ASSERT_NE(t, nullptr) << e.number;
@@ -35,11 +38,13 @@ TEST(SpectrumTypes, ListTextsFiltersNamePartsAndMcaNumbers) {
     EXPECT_EQ(t->mcaNumber, e.mca);
   }
   EXPECT_EQ(findSpectrumType(0), nullptr);
-  EXPECT_EQ(findSpectrumType(9), nullptr);
+  EXPECT_EQ(findSpectrumType(12), nullptr);
+  EXPECT_EQ(typeNumberRange(), "1 to 11");
   EXPECT_EQ(allTypesFilter(),
             "ORTEC, SEIKO (chn)|*.chn|Win Oxford (asc)|*.asc|DOS Oxford (asc)|*.asc|Labo (binary)|*.dat"
             "|Labo v1.54(binary)|*.dat|CANBERRA35+ RS232C (txt)|*.txt|NAIG E-560  RS232C (txt)|*.txt"
-            "|IAEA/ORTEC SPE (spe)|*.spe|All File|*.*");
+            "|IAEA/ORTEC SPE (spe)|*.spe|IEC 1455 text (iec)|*.iec|ANSI N42.42 XML (n42)|*.n42"
+            "|CNF binary (cnf)|*.cnf|All File|*.*");
 }
 
 TEST(SpectrumTypes, NamePartsAndBaseNames) {
@@ -53,6 +58,16 @@ TEST(SpectrumTypes, NamePartsAndBaseNames) {
   EXPECT_EQ(baseNameOf("x.chn"), "x");
   EXPECT_EQ(baseNameOf(".asc"), "");
   EXPECT_EQ(baseNameOf("ab"), "");
+}
+
+TEST(SpectrumTypes, ExtensionsThatNameOneType) {
+  const std::pair<const char*, int> cases[] = {
+      {"a.chn", 1},     {"B.Spe", 8},      {"2019_Sample1A.IEC", 9},
+      {"case.n42", 10}, {"field.CNF", 11}, {"shared.asc", 0},
+      {"x.dat", 0},     {"x.txt", 0},      {"noext", 0},
+      {"x.n42.bak", 0},
+  };
+  for (const auto& [name, type] : cases) EXPECT_EQ(typeForFileName(name), type) << name;
 }
 
 TEST(ReadSpectrumFile, WrongNamePartRunsNoReader) {
@@ -69,7 +84,7 @@ TEST(ReadSpectrumFile, MissingFilesAndUnknownTypesAreNamed) {
   const ReadResult missing = readSpectrumFile(8, (dir / "gone.spe").string());
   EXPECT_FALSE(missing.ok);
   EXPECT_NE(missing.message.find("gone.spe: no such file"), std::string::npos) << missing.message;
-  EXPECT_FALSE(readSpectrumFile(9, (dir / "x.spe").string()).ok);
+  EXPECT_FALSE(readSpectrumFile(12, (dir / "x.spe").string()).ok);
   EXPECT_FALSE(parseSpectrum(0, "", "x").ok);
 }
 

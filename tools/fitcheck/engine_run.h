@@ -20,14 +20,28 @@ class EngineRunner {
  public:
   explicit EngineRunner(const engine::RunParameters& params);
 
+  // Where a fit is to start: the centre mark nearest `channel` (within `reach` channels) is given the value
+  // `start`, so the fit of that peak starts there instead of at the search's own estimate.
+  struct StartPosition {
+    double channel = 0.0;
+    double start = 0.0;
+    double reach = 3.0;
+  };
+
   // Loads the CHN bytes and analyses them. Returns false, with the engine's console text in `error`, when the
   // bytes are not taken as a spectrum. `report` receives the peak table part of the report (fit and peak lines).
-  bool analyse(const std::vector<std::uint8_t>& bytes, std::string& report, std::string& error);
+  bool analyse(const std::vector<std::uint8_t>& bytes, std::string& report, std::string& error,
+               const std::vector<StartPosition>& starts = {});
+
+  // The centre marks of the last spectrum as the search set them (fractional channels, ascending), before any
+  // start position replaced one.
+  const std::vector<double>& centreMarks() const { return marks_; }
 
  private:
   std::unique_ptr<engine::RunContext> context_;
   engine::StringOut report_;
   engine::StringOut console_;
+  std::vector<double> marks_;
 };
 
 }  // namespace orvane::fitcheck

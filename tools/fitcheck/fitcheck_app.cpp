@@ -49,8 +49,9 @@ int knownLines(const std::string& listPath, std::ostream& out, std::ostream& err
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) continue;
     const auto parts = splitTabs(line);
-    if (parts.size() != 3 || parts[0].empty() || parts[1].empty() || parts[2].empty()) {
-      err << "fitcheck: " << listPath << ", line " << number << ": expected 'name<TAB>chn file<TAB>report file'\n";
+    if (parts.size() < 3 || parts.size() > 4 || parts[0].empty() || parts[1].empty() || parts[2].empty()) {
+      err << "fitcheck: " << listPath << ", line " << number
+          << ": expected 'name<TAB>chn file<TAB>report file[<TAB>simple-Gaussian report file]'\n";
       return 1;
     }
     std::string chn, report;
@@ -59,8 +60,10 @@ int knownLines(const std::string& listPath, std::ostream& out, std::ostream& err
       return 1;
     }
     const bool haveReport = readFile(parts[2], report);
+    std::string gaussian;
+    if (parts.size() == 4 && !parts[3].empty() && !readFile(parts[3], gaussian)) gaussian.clear();
     spectra.push_back(
-        examineRealSpectrum(parts[0], std::vector<std::uint8_t>(chn.begin(), chn.end()), haveReport, report));
+        examineRealSpectrum(parts[0], std::vector<std::uint8_t>(chn.begin(), chn.end()), haveReport, report, gaussian));
   }
   out << realSpectraTables(spectra);
   return 0;
@@ -93,12 +96,17 @@ int runFitcheck(const std::vector<std::string>& args, std::ostream& out, std::os
     return 2;
   }
 
+  std::vector<Scenario> chosen = selection.scenarios;
+  if (o.firstSeed != 0) {
+    for (Scenario& s : chosen) s.firstSeed = o.firstSeed;
+  }
   std::vector<ScenarioOutcome> outcomes;
   int status = 0;
   const auto started = std::chrono::steady_clock::now();
-  for (const Scenario& s : selection.scenarios) {
+  for (const Scenario& s : chosen) {
     const auto t0 = std::chrono::steady_clock::now();
-    MeasureResult r = measureScenario(m, s, o.seeds);
+    MeasureResult r = measureScenario(m, s, o.seeds, o.showBad);
+    err << r.badReports;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!r.error.empty()) {
       err << "fitcheck: " << r.error << "\n";
@@ -116,7 +124,9 @@ int runFitcheck(const std::vector<std::string>& args, std::ostream& out, std::os
   out << memberTable(outcomes) << "\n";
   out << splitTable(outcomes) << "\n";
   out << splitByWidthTable(outcomes) << "\n";
-  out << diagnosticsTable(outcomes);
+  out << diagnosticsTable(outcomes) << "\n";
+  out << lostPeaksTable(outcomes) << "\n";
+  out << startCentreTable(outcomes);
   return status;
 }
 

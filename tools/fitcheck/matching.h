@@ -11,6 +11,10 @@ struct TruePeak {
   double channel = 0.0;
   double area = 0.0;  // counts inside the spectrum, tail included
   double fwhm = 0.0;  // channels: the matching window
+  // Error of the area that counting alone leaves, from the expected spectrum: sqrt(N + B), N the expected counts
+  // within 1.5 FWHM of the peak, B the part of N that is not this peak (its background must be estimated too).
+  // 0 when not known.
+  double countingError = 0.0;
 };
 
 // How the reported peaks of one spectrum relate to the true peaks.

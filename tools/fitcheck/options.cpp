@@ -5,7 +5,7 @@
 namespace orvane::fitcheck {
 
 std::string usageText() {
-  return "Usage: fitcheck [--seeds N] [--scenario NAME]... [--quick]\n"
+  return "Usage: fitcheck [--seeds N] [--scenario NAME]... [--quick] [--show-bad] [--first-seed S]\n"
          "       fitcheck --list\n"
          "       fitcheck --known-lines LIST\n"
          "\n"
@@ -15,10 +15,15 @@ std::string usageText() {
          "  --seeds N        noise realisations per scenario (default 200)\n"
          "  --scenario NAME  run this scenario, or every scenario whose name begins with NAME (repeatable)\n"
          "  --quick          20 noise realisations per scenario unless --seeds says otherwise\n"
+         "  --first-seed S   start the noise draws of every scenario at seed S (as --show-bad names them)\n"
+         "  --show-bad       print the report of every spectrum that lost or split a strong peak, or gave a strong\n"
+         "                   peak a pull beyond 5 (on standard error)\n"
          "  --list           print the scenario names\n"
          "  --known-lines LIST\n"
-         "                   real spectra: LIST holds one spectrum a line, 'name<TAB>chn file<TAB>report file';\n"
-         "                   prints the well-known gamma lines found in the reports\n";
+         "                   real spectra: LIST holds one spectrum a line, 'name<TAB>chn file<TAB>report file',\n"
+         "                   optionally followed by '<TAB>report file of a simple-Gaussian run'; prints per file the\n"
+         "                   fit regions and fit-miss lines, the tail fits against the simple Gaussians, and the\n"
+         "                   well-known gamma lines found in the reports\n";
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
@@ -55,6 +60,17 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
       o.scenarios.push_back(v);
     } else if (a == "--quick") {
       quick = true;
+    } else if (a == "--first-seed") {
+      if (!value(v)) return r;
+      std::uint64_t seed = 0;
+      const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), seed);
+      if (ec != std::errc() || ptr != v.data() + v.size() || seed == 0) {
+        r.error = "--first-seed takes a whole number above 0, not '" + v + "'";
+        return r;
+      }
+      o.firstSeed = seed;
+    } else if (a == "--show-bad") {
+      o.showBad = true;
     } else if (a == "--list") {
       o.list = true;
     } else if (a == "--known-lines") {

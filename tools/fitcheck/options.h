@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct Options {
   int seeds = kDefaultSeeds;
   std::vector<std::string> scenarios;  // empty: all
   bool list = false;                   // print the scenario names and stop
+  std::uint64_t firstSeed = 0;         // 0: each scenario's own first seed; else the noise draws start at this seed
+  bool showBad = false;  // print the report of every spectrum that lost or split a strong peak or gave a wild pull
   bool help = false;
   std::string knownLinesList;  // real spectra mode: the list file of spectra and reports
 };

@@ -14,6 +14,21 @@ constexpr double kDoubletAreas[] = {1e4, 1e5};
 constexpr double kSeparations[] = {0.8, 1.0, 1.2, 1.5, 2.0};
 constexpr double kRatios[] = {1.0, 3.0, 10.0};
 
+// Peaks at every eighth of a channel (isolated, 1e3 to 1e5 counts): where the search puts the start centre of a peak
+// depends on where the peak lies between two channels.
+constexpr double kFractionFirstSite = 500.0625;
+constexpr double kFractionSiteStep = 900.125;  // eight sites, each an eighth of a channel further between channels
+constexpr double kFractionAreas[] = {1e3, 1e4, 1e5};
+
+// Stepped scenario: strong single peaks below big ones whose background steps add up to about 3,800 counts per
+// channel under them. The single peaks' fits start this many FWHM off their true centre (1.3 to 2.0 channels).
+constexpr double kSteppedSites[] = {700.0, 1500.0, 2300.0, 3100.0, 3900.0};
+constexpr double kSteppedArea = 3.6e4;
+constexpr double kBigSites[] = {4700.0, 5500.0, 6300.0, 7100.0};
+constexpr double kBigArea = 1.5e6;
+constexpr double kStepFraction = 0.004;
+constexpr double kStartOffsetFwhm = 0.4;
+
 struct Shape {
   const char* name;
   bool tailedTruth;
@@ -127,6 +142,51 @@ std::vector<Scenario> allScenarios(const Measurement& m) {
         }
       }
     }
+  }
+  for (double area : kFractionAreas) {
+    for (const Shape& shape : {kShapes[0], kShapes[1]}) {
+      Scenario s;
+      s.kind = ScenarioKind::Isolated;
+      s.tailedTruth = shape.tailedTruth;
+      s.tailFit = shape.tailFit;
+      s.area = area;
+      s.name = "frac-" + areaText(area) + "-" + shape.name;
+      for (int k = 0; k < 8; ++k) {
+        const double site = kFractionFirstSite + k * kFractionSiteStep;
+        ScenarioPeak p = makePeak(m, site, area, shape.tailedTruth);
+        p.site = number("ch %.4f", site);
+        p.role = "single";
+        s.peaks.push_back(p);
+      }
+      s.firstSeed = seedForName(s.name);
+      all.push_back(std::move(s));
+    }
+  }
+  for (const Shape& shape : kShapes) {
+    Scenario s;
+    s.kind = ScenarioKind::Stepped;
+    s.tailedTruth = shape.tailedTruth;
+    s.tailFit = shape.tailFit;
+    s.area = kSteppedArea;
+    s.name = std::string("step-3.6e4-") + shape.name;
+    int index = 0;
+    for (double site : kSteppedSites) {
+      ScenarioPeak p = makePeak(m, site, kSteppedArea, shape.tailedTruth);
+      p.site = number("ch %.0f", site);
+      p.role = "single";
+      p.step = kStepFraction;
+      p.startOffset = (index++ % 2 == 0 ? 1.0 : -1.0) * kStartOffsetFwhm * p.truth.fwhm;
+      s.peaks.push_back(p);
+    }
+    for (double site : kBigSites) {
+      ScenarioPeak p = makePeak(m, site, kBigArea, shape.tailedTruth);
+      p.site = number("ch %.0f big", site);
+      p.role = "big";
+      p.step = kStepFraction;
+      s.peaks.push_back(p);
+    }
+    s.firstSeed = seedForName(s.name);
+    all.push_back(std::move(s));
   }
   return all;
 }

@@ -35,10 +35,17 @@ struct ScenarioPeak {
   double tail = 0.0;  // tail distance in channels, 0 without tail
   int doublet = -1;   // index of its doublet, −1 for an isolated peak
   std::string site;   // where it sits, for the tables ("ch 600", "ch 1200 small left")
-  std::string role;   // "single", "larger", "smaller", "left" or "right" (members of an equal doublet)
+  std::string role;   // "single", "larger", "smaller", "left" or "right" (members of an equal doublet), "big"
+  double step = 0.0;  // background step below the peak, as a fraction of its height
+  // Where the fit starts, relative to the true position, in channels: the centre mark that the search set for the
+  // peak is moved there before the fit. 0 leaves the search's own start. The sign flips from one noise draw to the
+  // next, so every position is started on both sides.
+  double startOffset = 0.0;
 };
 
-enum class ScenarioKind { Isolated, Doublet };
+// Isolated: single peaks on the plain continuum. Doublet: two close peaks. Stepped: strong single peaks on a high
+// continuum made of the background steps of big peaks above them, each fit started off the true centre.
+enum class ScenarioKind { Isolated, Doublet, Stepped };
 
 struct Scenario {
   std::string name;
@@ -54,9 +61,11 @@ struct Scenario {
 };
 
 // Every scenario, in table order: isolated peaks of 1e2 to 1e6 counts at four positions, then doublets 0.8 to
-// 2.0 FWHM apart at area ratios 1:1, 1:3 and 1:10 with the larger member at 1e4 or 1e5 counts. Each comes as
-// "gauss" (Gaussian peaks, fitted without tail) and "tail" (tailed peaks, fitted with tail); the isolated peaks
-// also as "gauss-tailfit" and "tail-gaussfit", where the fit's shape does not match the peaks'.
+// 2.0 FWHM apart at area ratios 1:1, 1:3 and 1:10 with the larger member at 1e4 or 1e5 counts, then isolated peaks
+// of 1e3 to 1e5 counts at every eighth of a channel ("frac"), then the stepped scenario (strong single peaks started
+// off-centre). Each comes as "gauss" (Gaussian peaks, fitted without tail)
+// and "tail" (tailed peaks, fitted with tail); the isolated and stepped peaks also as "gauss-tailfit" and
+// "tail-gaussfit", where the fit's shape does not match the peaks'.
 std::vector<Scenario> allScenarios(const Measurement& m);
 
 // "gauss", "tail", "gauss-tailfit" or "tail-gaussfit": the peaks' shape, then the fit's where it differs.

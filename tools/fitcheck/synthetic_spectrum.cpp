@@ -1,5 +1,8 @@
 #include "tools/fitcheck/synthetic_spectrum.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "tools/specsim/poisson.h"
 #include "tools/specsim/spectrum_model.h"
 
@@ -20,6 +23,7 @@ Preparation prepareSpectrum(const Measurement& m, const Scenario& s) {
     p.area = sp.area;
     p.fwhm = sp.truth.fwhm;
     p.tail = sp.tail;
+    p.step = sp.step;
     model.peaks.push_back(p);
   }
   auto expected = specsim::expectedCounts(model);
@@ -32,6 +36,15 @@ Preparation prepareSpectrum(const Measurement& m, const Scenario& s) {
   for (size_t k = 0; k < model.peaks.size(); ++k) {
     TruePeak t = s.peaks[k].truth;
     t.area = specsim::peakCountsInSpectrum(model.peaks[k], m.channels);
+    const specsim::Peak& peak = model.peaks[k];
+    const int from = std::max(0, static_cast<int>(std::lround(peak.channel - 1.5 * peak.fwhm)));
+    const int to = std::min(m.channels - 1, static_cast<int>(std::lround(peak.channel + 1.5 * peak.fwhm)));
+    double all = 0.0, own = 0.0;
+    for (int ch = from; ch <= to; ++ch) {
+      all += p.expected[static_cast<size_t>(ch)];
+      own += specsim::peakCountsBetween(peak, ch - 0.5, ch + 0.5);
+    }
+    t.countingError = std::sqrt(all + (all - own));
     p.truth.push_back(t);
   }
   specsim::ChnRecord& r = p.record;

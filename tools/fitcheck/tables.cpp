@@ -70,12 +70,12 @@ std::string summaryTable(const std::vector<ScenarioOutcome>& outcomes) {
 
 std::string siteTable(const std::vector<ScenarioOutcome>& outcomes) {
   std::ostringstream out;
-  out << "### Isolated peaks by position\n\n";
+  out << "### Isolated and stepped-scenario peaks by position\n\n";
   out << header({"scenario", "position", "FWHM (ch)", "found %", "n >10σ", "pull mean >10σ", "pull SD >10σ",
                  "pull mean all", "pull SD all", "pos bias (ch)", "pos SD (ch)", "pos pull SD (error ≥ 0.05)",
                  "split %"});
   for (const auto& o : outcomes) {
-    if (o.scenario.kind != ScenarioKind::Isolated) continue;
+    if (o.scenario.kind == ScenarioKind::Doublet) continue;
     for (const auto& [site, s] : o.tally.bySite) {
       double fwhm = std::nan("");
       for (const auto& p : o.scenario.peaks) {
@@ -125,6 +125,79 @@ std::string diagnosticsTable(const std::vector<ScenarioOutcome>& outcomes) {
                 perSpectrum(d.deficient, t.spectra), perSpectrum(d.tooManyPasses, t.spectra), integer(t.all.zeroSigma),
                 integer(t.failedLoads)});
   }
+  return out.str();
+}
+
+std::string lostPeaksTable(const std::vector<ScenarioOutcome>& outcomes) {
+  std::ostringstream out;
+  out << "### Strong peaks lost, and the fit-miss lines by kind\n\n";
+  out << header({"scenario", "spectra", "true peaks >20σ", "lost", "lost per 1000", "lost inside a raw dump",
+                 "\"tail miss\" / spectrum", "\"Try again simple Gaussian\" / spectrum",
+                 "\"by simple Gaussian\" / spectrum", "\"FWHM too wide\" / spectrum", "other misses / spectrum",
+                 "raw dumps / spectrum", "reported peaks at ITR 10 %"});
+  ScenarioTally total;
+  const auto line = [&](const std::string& name, const ScenarioTally& t) {
+    const FitLines& f = t.fitLines;
+    const double perThousand = t.strongPeaks > 0
+                                   ? 1000.0 * static_cast<double>(t.strongLost) / static_cast<double>(t.strongPeaks)
+                                   : std::nan("");
+    out << row({name, integer(t.spectra), integer(t.strongPeaks), integer(t.strongLost), cell(perThousand, 2),
+                integer(t.strongLostInDump), perSpectrum(f.tailMiss, t.spectra),
+                perSpectrum(f.tailPositionMiss, t.spectra), perSpectrum(f.simpleMiss, t.spectra),
+                perSpectrum(f.tooWide, t.spectra), perSpectrum(f.otherMiss, t.spectra),
+                perSpectrum(f.rawDumps, t.spectra), cell(percent(t.iterationLimit, t.reportedPeaks), 1)});
+  };
+  for (const auto& o : outcomes) {
+    const ScenarioTally& t = o.tally;
+    line(o.scenario.name, t);
+    total.spectra += t.spectra;
+    total.strongPeaks += t.strongPeaks;
+    total.strongLost += t.strongLost;
+    total.strongLostInDump += t.strongLostInDump;
+    total.iterationLimit += t.iterationLimit;
+    total.reportedPeaks += t.reportedPeaks;
+    total.fitLines.tailMiss += t.fitLines.tailMiss;
+    total.fitLines.tailPositionMiss += t.fitLines.tailPositionMiss;
+    total.fitLines.simpleMiss += t.fitLines.simpleMiss;
+    total.fitLines.tooWide += t.fitLines.tooWide;
+    total.fitLines.otherMiss += t.fitLines.otherMiss;
+    total.fitLines.rawDumps += t.fitLines.rawDumps;
+  }
+  line("all scenarios", total);
+  return out.str();
+}
+
+std::string startCentreTable(const std::vector<ScenarioOutcome>& outcomes) {
+  std::ostringstream out;
+  out << "### Start centres and iterations\n\n";
+  out << header({"scenario", "true peaks with own start", "no centre mark within FWHM/2 %", "start − true mean (ch)",
+                 "start − true SD (ch)", "|start − true| > 0.5 ch %", "|start − true| > 1 ch %", "mean ITR",
+                 "ITR 10 %"});
+  Sample allOffsets;
+  long allMissing = 0, allIterationLimit = 0;
+  Sample allIterations;
+  const auto line = [&](const std::string& name, const Sample& offsets, long missing, const Sample& iterations,
+                        long limit) {
+    long overHalf = 0, overOne = 0;
+    for (double v : offsets.values()) {
+      if (std::fabs(v) > 0.5) ++overHalf;
+      if (std::fabs(v) > 1.0) ++overOne;
+    }
+    const long starts = offsets.count() + missing;
+    out << row({name, integer(starts), cell(percent(missing, starts), 1), cell(offsets.mean(), 3),
+                cell(offsets.standardDeviation(), 3), cell(percent(overHalf, offsets.count()), 1),
+                cell(percent(overOne, offsets.count()), 1), cell(iterations.mean(), 2),
+                cell(percent(limit, iterations.count()), 1)});
+  };
+  for (const auto& o : outcomes) {
+    const ScenarioTally& t = o.tally;
+    line(o.scenario.name, t.startOffset, t.startsMissing, t.iterations, t.iterationLimit);
+    allOffsets.addAll(t.startOffset);
+    allMissing += t.startsMissing;
+    allIterations.addAll(t.iterations);
+    allIterationLimit += t.iterationLimit;
+  }
+  line("all scenarios", allOffsets, allMissing, allIterations, allIterationLimit);
   return out.str();
 }
 

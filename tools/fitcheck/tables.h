@@ -18,6 +18,10 @@ std::string summaryTable(const std::vector<ScenarioOutcome>& outcomes);
 std::string siteTable(const std::vector<ScenarioOutcome>& outcomes);    // isolated peaks, per position
 std::string memberTable(const std::vector<ScenarioOutcome>& outcomes);  // doublets, per member
 std::string diagnosticsTable(const std::vector<ScenarioOutcome>& outcomes);
+// Strong peaks lost from the table, and the fit-miss lines by kind, per scenario with a total.
+std::string lostPeaksTable(const std::vector<ScenarioOutcome>& outcomes);
+// Where the search puts the start centres of the true peaks, and how many iterations the fits take.
+std::string startCentreTable(const std::vector<ScenarioOutcome>& outcomes);
 std::string splitTable(const std::vector<ScenarioOutcome>& outcomes);         // split peaks per scenario and site
 std::string splitByWidthTable(const std::vector<ScenarioOutcome>& outcomes);  // isolated peaks, by width
 

@@ -67,7 +67,7 @@ PeakStats& groupFor(Groups<PeakStats>& groups, const std::string& name) {
 }
 
 void tallySpectrum(ScenarioTally& tally, const Scenario& scenario, const std::vector<TruePeak>& truth,
-                   const PeakReport& report) {
+                   const PeakReport& report, const FitLines& lines, const std::vector<double>& marks) {
   ++tally.spectra;
   const std::vector<PeakLine>& reported = report.peaks;
   const Matching m = matchPeaks(truth, reported);
@@ -81,6 +81,48 @@ void tallySpectrum(ScenarioTally& tally, const Scenario& scenario, const std::ve
   d.rawDumps += report.diagnostics.rawDumps;
   d.deficient += report.diagnostics.deficient;
   d.tooManyPasses += report.diagnostics.tooManyPasses;
+  FitLines& f = tally.fitLines;
+  f.tailMiss += lines.tailMiss;
+  f.tailPositionMiss += lines.tailPositionMiss;
+  f.simpleMiss += lines.simpleMiss;
+  f.tooWide += lines.tooWide;
+  f.otherMiss += lines.otherMiss;
+  f.rawDumps += lines.rawDumps;
+  for (const PeakLine& p : reported) {
+    if (p.iterations >= 10) ++tally.iterationLimit;
+    tally.iterations.add(p.iterations);
+  }
+  if (!marks.empty()) {
+    for (size_t k = 0; k < truth.size() && k < scenario.peaks.size(); ++k) {
+      if (scenario.peaks[k].startOffset != 0.0) continue;
+      const TruePeak& t = truth[k];
+      double best = std::nan("");
+      for (double mark : marks) {
+        if (std::fabs(mark - t.channel) <= t.fwhm / 2.0 && !(std::fabs(mark - t.channel) >= std::fabs(best))) {
+          best = mark - t.channel;
+        }
+      }
+      if (std::isnan(best)) {
+        ++tally.startsMissing;
+      } else {
+        tally.startOffset.add(best);
+      }
+    }
+  }
+
+  for (size_t k = 0; k < truth.size(); ++k) {
+    const TruePeak& t = truth[k];
+    if (!(t.countingError > 0.0) || t.area < kLostCheckSigmas * t.countingError) continue;
+    ++tally.strongPeaks;
+    if (m.matchOf[k] >= 0) continue;
+    ++tally.strongLost;
+    for (const FitLines::Region& r : lines.dumpRegions) {
+      if (t.channel >= r.first && t.channel <= r.last) {
+        ++tally.strongLostInDump;
+        break;
+      }
+    }
+  }
 
   for (size_t k = 0; k < truth.size() && k < scenario.peaks.size(); ++k) {
     const ScenarioPeak& sp = scenario.peaks[k];

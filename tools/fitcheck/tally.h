@@ -4,8 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "tools/fitcheck/matching.h"
 #include "common/peak_report.h"
+#include "tools/fitcheck/fit_lines.h"
+#include "tools/fitcheck/matching.h"
 #include "tools/fitcheck/scenarios.h"
 #include "tools/fitcheck/statistics.h"
 
@@ -13,6 +14,9 @@ namespace orvane::fitcheck {
 
 // A true peak is strong when its true area is at least this many reported sigmas.
 inline constexpr double kStrongSigmas = 10.0;
+// A true peak counts for the lost-peak figures when its area is at least this many counting errors (taken from the
+// expected spectrum, since a lost peak has no reported error).
+inline constexpr double kLostCheckSigmas = 20.0;
 // Position errors are printed with two decimals; below this they are too coarse to divide by.
 inline constexpr double kSmallestPositionError = 0.05;
 
@@ -57,11 +61,24 @@ struct ScenarioTally {
   Groups<PeakStats> bySite;
   Groups<PeakStats> byRole;
   std::vector<SplitCase> splits;
+  // True peaks above kLostCheckSigmas counting errors, those of them that no reported peak stands for, and those
+  // lost peaks that lie inside a region whose fit ended in a raw-data dump.
+  long strongPeaks = 0;
+  long strongLost = 0;
+  long strongLostInDump = 0;
+  FitLines fitLines;        // sums over the spectra (no dump regions kept)
+  long iterationLimit = 0;  // reported peaks whose fit stopped at the iteration limit (ITR 10) without converging
+  Sample iterations;        // ITR of every reported peak
+  // Start centres: per true peak whose fit starts where the search put it, the centre mark nearest to it within
+  // half its FWHM, less the true position; and how many such peaks had no mark that near.
+  Sample startOffset;
+  long startsMissing = 0;
 };
 
-// Adds one analysed spectrum of `scenario`: `truth` holds its true peaks in the scenario's order.
+// Adds one analysed spectrum of `scenario`: `truth` holds its true peaks in the scenario's order, `lines` the fit's
+// diagnostic lines of the same report, `marks` the centre marks of the search (ascending).
 void tallySpectrum(ScenarioTally& tally, const Scenario& scenario, const std::vector<TruePeak>& truth,
-                   const PeakReport& report);
+                   const PeakReport& report, const FitLines& lines = {}, const std::vector<double>& marks = {});
 
 // The group of that name, appended when new.
 PeakStats& groupFor(Groups<PeakStats>& groups, const std::string& name);

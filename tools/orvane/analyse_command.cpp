@@ -30,7 +30,8 @@ void usage(std::ostream& os) {
         "All FILEs must be in one folder.\n"
         "\n"
         "  --options FILE.opa     option parameter file to start from (else the defaults of \"SET Default\")\n"
-        "  --type N               data file type 1 to 8 (else the option file's, else from the names .chn/.spe):\n";
+        "  --type N               data file type (else the option file's, else from the names .chn, .spe,\n"
+        "                         .iec, .n42, .cnf):\n";
   for (const auto& t : spectra::spectrumTypes())
     os << "                           " << t.number << "  " << t.listText << "\n";
   os << "  --conversion make|delete|only\n"
@@ -102,7 +103,6 @@ std::string findEngine() {
   }
   return (dir / frontend::kEngineProgramName).string();
 }
-
 
 struct Arguments {
   std::string options, out, settingsDir, engine, conversion;

@@ -13,6 +13,10 @@ using CommandArgs = std::vector<std::string>;
 int convertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int analyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 int nucdbCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int decayCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int spectrumCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int reportCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
+int validateCommand(const CommandArgs& args, std::ostream& out, std::ostream& err);
 
 // Reads the value of "--type N", a data file type from the type list; says what is wrong on `err` otherwise.
 bool parseSpectrumType(const std::string& text, const char* command, int& type, std::ostream& err);

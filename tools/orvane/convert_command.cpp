@@ -23,7 +23,8 @@ void usage(std::ostream& os) {
         "four characters (\"abc.asc\" gives \"abc.chn\"). Prints what was read: channels, live and real time, start\n"
         "date and time, energy calibration and comment.\n"
         "\n"
-        "  --type N   data file type (without it, names ending in .chn or .spe choose their type):\n";
+        "  --type N   data file type (without it, names ending in .chn, .spe, .iec, .n42 or .cnf choose their\n"
+        "             type):\n";
   for (const auto& t : spectra::spectrumTypes()) os << "               " << t.number << "  " << t.listText << "\n";
   os << "  --out DIR  folder for the CHN files (created when missing)\n"
         "\n"
@@ -52,7 +53,6 @@ std::string number(const char* format, double value) {
 std::string term(double value) {
   return (value < 0 ? " - " : " + ") + number("%.7g", std::fabs(value));
 }
-
 
 void describeSpectrum(const spectra::Spectrum& s, std::ostream& out) {
   out << "  channels:    " << s.channels() << "\n"

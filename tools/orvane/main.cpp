@@ -17,11 +17,16 @@ const SubCommand kCommands[] = {
     {"convert", "convert analyser spectra to CHN files", orvane::tools::convertCommand},
     {"analyse", "convert, write the run settings and run the peak analysis engine", orvane::tools::analyseCommand},
     {"nucdb", "build and query the nuclide database", orvane::tools::nucdbCommand},
+    {"decay", "fit a decay curve from peak reports, a workbook or points", orvane::tools::decayCommand},
+    {"spectrum", "show a spectrum's information and calibration, or export it as CSV", orvane::tools::spectrumCommand},
+    {"report", "a peak report as JSON or as a reference list", orvane::tools::reportCommand},
+    {"validate", "score a peak report against a reference list of lines", orvane::tools::validateCommand},
 };
 
 void usage(std::ostream& os) {
   os << "usage: orvane COMMAND [ARGS...]\n\ncommands:\n";
-  for (const auto& c : kCommands) os << "  " << c.name << std::string(10 - std::strlen(c.name), ' ') << c.summary << "\n";
+  for (const auto& c : kCommands)
+    os << "  " << c.name << std::string(10 - std::strlen(c.name), ' ') << c.summary << "\n";
   os << "\n'orvane COMMAND --help' describes one command.\n";
 }
 

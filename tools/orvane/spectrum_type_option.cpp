@@ -15,7 +15,7 @@ bool parseSpectrumType(const std::string& text, const char* command, int& type, 
     used = 0;
   }
   if (used != text.size() || spectra::findSpectrumType(value) == nullptr) {
-    err << command << ": --type takes a number from 1 to 8, not \"" << text << "\"\n";
+    err << command << ": --type takes a number from " << spectra::typeNumberRange() << ", not \"" << text << "\"\n";
     return false;
   }
   type = value;

@@ -393,13 +393,16 @@ class MainWindowTest : public QObject {
     QTest::newRow("canberra") << 6 << "*.txt" << QStringList{"j.txt", "K.TXT"};
     QTest::newRow("naig") << 7 << "*.txt" << QStringList{"j.txt", "K.TXT"};
     QTest::newRow("spe") << 8 << "*.spe" << QStringList{"d.SPE", "e.Spe", "f.spe"};
+    QTest::newRow("iec 1455") << 9 << "*.iec" << QStringList{"l.IEC"};
+    QTest::newRow("n42") << 10 << "*.n42" << QStringList{"m.n42"};
+    QTest::newRow("cnf") << 11 << "*.cnf" << QStringList{"n.Cnf"};
   }
   void typeListDrivesTheFileList() {
     QFETCH(int, type);
     QFETCH(QString, pattern);
     QFETCH(QStringList, files);
     for (const char* n : {"a.chn", "B.CHN", "c.Chn", "d.SPE", "e.Spe", "f.spe", "g.asc", "h.ASC", "i.Dat", "j.txt",
-                          "K.TXT", "noext", "chn"}) {
+                          "K.TXT", "l.IEC", "m.n42", "n.Cnf", "noext", "chn"}) {
       writeFile(spectra_ / n, "x");
     }
     fs::create_directories(spectra_ / "sub.chn");

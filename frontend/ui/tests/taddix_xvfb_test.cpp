@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+#include <cmath>
 #include <filesystem>
 
+#include "common/peak_report.h"
 #include "common/text_file.h"
 #include "frontend/settings_file.h"
 
@@ -92,6 +94,60 @@ class TaddixXvfbTest : public QObject {
     QVERIFY2(!image.isNull(), "the picture is a readable PNG");
     QVERIFY(image.width() >= 800 && image.width() <= 1280);
     QVERIFY(image.height() >= 500 && image.height() <= 800);
+    qInfo("window picture: %s", picture.c_str());
+  }
+
+  // A real N42 file (data file type 10) chosen in the window's type list: converted to CHN and analysed by the real
+  // engine, with a picture of the window showing the new type.
+  void convertsAndAnalysesARealN42File() {
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty()) QSKIP("xvfb-run is not installed (Debian package xvfb): no X server for this test");
+    const fs::path shared = fs::path(ORVANE_SHARED_DIR) / "spectra" / "interspec";
+    if (!fs::exists(shared / "ba133_source_640s_20100317.n42")) QSKIP("no shared spectra");
+    const fs::path root = fs::path(ORVANE_BINARY_DIR) / "test-scratch" / "taddix-xvfb-n42";
+    fs::remove_all(root);
+    const fs::path results = root / "results", config = root / "config";
+    for (const auto& d : {results, config / "orvane"}) fs::create_directories(d);
+    const fs::path picture = fs::path(ORVANE_BINARY_DIR) / "screenshots" / "taddix-n42.png";
+    fs::create_directories(picture.parent_path());
+    fs::remove(picture);
+
+    orvane::frontend::FrontEndSettings settings;
+    orvane::frontend::setDefaults(settings);
+    settings.chnDir = shared.string() + "/";  // read where it lies; the converted CHN goes to the result folder
+    settings.resDir = results.string() + "/";
+    settings.options[orvane::frontend::kDataFileTypeOption] = 10;
+    settings.options[orvane::frontend::kEnergyCalibrationOption] = 1;  // the calibration of the file
+    const fs::path inf = config / "orvane" / "taddix.inf";
+    QVERIFY(orvane::frontend::saveSettingsFile(inf.string(), settings).ok);
+
+    QProcess taddix;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    taddix.setProcessEnvironment(env);
+    taddix.setProcessChannelMode(QProcess::MergedChannels);
+    taddix.start(xvfbRun,
+                 {"-a", "-s", "-screen 0 1280x800x24", QStringLiteral(TADDIX_PATH), "--select",
+                  "ba133_source_640s_20100317.n42", "--run", "--screenshot", QString::fromStdString(picture.string())});
+    QVERIFY(taddix.waitForStarted(10000));
+    if (!taddix.waitForFinished(120000)) {
+      taddix.kill();
+      taddix.waitForFinished(5000);
+      QFAIL("taddix did not end within two minutes");
+    }
+    const QByteArray output = taddix.readAll();
+    QVERIFY2(taddix.exitStatus() == QProcess::NormalExit && taddix.exitCode() == 0, output.constData());
+    QVERIFY2(fs::exists(results / "ba133_source_640s_20100317.chn"), output.constData());
+    const orvane::TextLines report = orvane::readTextFile(results / "ba133_source_640s_20100317.res");
+    QVERIFY2(report.ok, report.message.c_str());
+    bool ba133 = false;
+    for (const auto& line : report.lines) {
+      const auto peak = orvane::parsePeakLine(line);
+      ba133 = ba133 || (peak && std::fabs(peak->energy - 356.01) < 1.5);  // the file's calibration is 0.5 keV low
+    }
+    QVERIFY2(ba133, "the 356 keV line of Ba-133 is in the report");
+    QVERIFY2(!QImage(QString::fromStdString(picture.string())).isNull(), "the picture is a readable PNG");
     qInfo("window picture: %s", picture.c_str());
   }
 };

@@ -12,6 +12,9 @@ TEST(Options, DefaultsQuickAndSeeds) {
   EXPECT_EQ(parseOptions({"--quick", "--seeds", "7"}).options.seeds, 7);
   const auto o = parseOptions({"--scenario", "iso-1e4", "--scenario", "dbl-1e5-s1.0-r3-tail"}).options;
   EXPECT_EQ(o.scenarios, (std::vector<std::string>{"iso-1e4", "dbl-1e5-s1.0-r3-tail"}));
+  const auto bad = parseOptions({"--show-bad", "--first-seed", "262925509943215"}).options;
+  EXPECT_TRUE(bad.showBad);
+  EXPECT_EQ(bad.firstSeed, 262925509943215u);
 }
 
 TEST(Options, BadCommandLinesSayWhy) {
@@ -21,6 +24,8 @@ TEST(Options, BadCommandLinesSayWhy) {
       {{"--seeds", "12x"}, "--seeds takes a whole number from 1 to 100000, not '12x'"},
       {{"--scenario", ""}, "--scenario needs a name"},
       {{"--fast"}, "unknown argument '--fast'"},
+      {{"--first-seed", "0"}, "--first-seed takes a whole number above 0, not '0'"},
+      {{"--first-seed", "-3"}, "--first-seed takes a whole number above 0, not '-3'"},
   };
   for (const auto& [args, message] : cases) EXPECT_EQ(parseOptions(args).error, message);
 }

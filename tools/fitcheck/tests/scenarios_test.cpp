@@ -41,6 +41,32 @@ TEST(Scenarios, DoubletMembersLieTheGivenFwhmApartWithTheGivenRatio) {
   }
 }
 
+// The stepped scenario: strong single peaks started off their centre, sitting on the steps of the big peaks above
+// them, and strong enough to count for the lost-peak figures.
+TEST(Scenarios, SteppedSinglePeaksStartOffCentreOnAHighContinuum) {
+  const Measurement m;
+  const auto sel = selectScenarios(allScenarios(m), {"step-3.6e4-gauss"});
+  ASSERT_EQ(sel.scenarios.size(), 1u);
+  const Scenario& s = sel.scenarios[0];
+  EXPECT_EQ(s.kind, ScenarioKind::Stepped);
+  const Preparation p = prepareSpectrum(m, s);
+  ASSERT_TRUE(p.error.empty()) << p.error;
+  int singles = 0;
+  for (size_t k = 0; k < s.peaks.size(); ++k) {
+    const ScenarioPeak& peak = s.peaks[k];
+    EXPECT_GT(peak.step, 0.0);
+    const TruePeak& t = p.spectrum.truth[k];
+    EXPECT_GT(t.area, kLostCheckSigmas * t.countingError) << peak.site;
+    if (peak.role != "single") continue;
+    ++singles;
+    EXPECT_NEAR(std::fabs(peak.startOffset), 0.4 * peak.truth.fwhm, 1e-9);
+    // The steps of the big peaks raise the continuum to thousands of counts per channel.
+    const double below = p.spectrum.expected[static_cast<size_t>(peak.truth.channel - 10.0)];
+    EXPECT_GT(below, 3000.0) << peak.site;
+  }
+  EXPECT_EQ(singles, 5);
+}
+
 TEST(Scenarios, SelectionByNameOrBeginning) {
   const auto all = allScenarios(Measurement{});
   EXPECT_EQ(selectScenarios(all, {}).scenarios.size(), all.size());

@@ -36,6 +36,40 @@ std::vector<TruePeak> truthOf(const Scenario& s) {
   return t;
 }
 
+// A strong true peak that no reported peak stands for is lost; inside a raw-data dump it is lost to a fit miss.
+TEST(Tally, StrongPeaksLostAndWhereTheyWentMissing) {
+  Scenario s = twoDoublets();
+  std::vector<TruePeak> truth = truthOf(s);
+  truth[0].countingError = 40.0;  // 25 sigma: counts
+  truth[1].countingError = 20.0;  // 15 sigma: too weak to count
+  truth[2].countingError = 45.0;  // 22 sigma
+  truth[3].countingError = 0.0;   // unknown: left out
+  ReportBuilder r;
+  r.peak(1, 100.2, 1000, 95, 110);
+  r.line("    Fit miss <295-310ch> raw data");
+  ScenarioTally t;
+  tallySpectrum(t, s, truth, parsePeakReport(r.text()), countFitLines(r.text()));
+  EXPECT_EQ(t.strongPeaks, 2);
+  EXPECT_EQ(t.strongLost, 1);
+  EXPECT_EQ(t.strongLostInDump, 1);
+  EXPECT_EQ(t.fitLines.rawDumps, 1);
+}
+
+// Start centres: the centre mark nearest each true peak within half its FWHM (1.5 channels here); a peak without
+// one is counted apart.
+TEST(Tally, StartCentresAndIterations) {
+  const Scenario s = twoDoublets();
+  ReportBuilder r;
+  r.peak(1, 100.1, 1000, 95, 110).peak(2, 104.0, 300, 95, 110);
+  ScenarioTally t;
+  tallySpectrum(t, s, truthOf(s), parsePeakReport(r.text()), {}, {99.2, 100.4, 104.9, 299.1, 500.0});
+  const std::vector<double> expected = {0.4, 0.9, -0.9};  // peaks at 100, 104, 300; none near 304
+  ASSERT_EQ(t.startOffset.count(), 3);
+  for (size_t k = 0; k < expected.size(); ++k) EXPECT_NEAR(t.startOffset.values()[k], expected[k], 1e-9);
+  EXPECT_EQ(t.startsMissing, 1);
+  EXPECT_EQ(t.iterations.count(), 2);
+}
+
 TEST(Tally, ResolvedDoubletsSplitPeaksAndFalsePeaks) {
   const Scenario s = twoDoublets();
   ReportBuilder r;

@@ -160,7 +160,7 @@ TEST_F(SpecsimCommand, InputProblemsAreReported) {
   const std::string out = at("o.chn");
   const Case cases[] = {
       {{at("missing.peaks"), "--out", out}, 1, "cannot read"},
-      {{folder.string(), "--out", out}, 1, "it is a folder"},
+      {{folder.string(), "--out", out}, 1, "is a folder"},
       {{"--peak", "ch 100 100", "--out", out}, 1, "--peak 1: the FWHM"},
       {{"--peak", "ch 100 100 3", "--peak", "# nothing", "--out", out}, 1, "--peak 2: no peak given"},
       {{"--peak", "keV 3000 100 auto", "--ecal", "0,0.25,0", "--out", out}, 1, "outside channels 0 to 8191"},
@@ -235,7 +235,7 @@ TEST(AtomicWrite, FailureLeavesNothingBehind) {
   const fs::path folder = freshFolder("AtomicWrite");
   const Status missingFolder = writeFileAtomically((folder / "no" / "such.chn").string(), "abc");
   ASSERT_FALSE(missingFolder.ok());
-  EXPECT_NE(missingFolder.error().find("cannot write"), std::string::npos);
+  EXPECT_NE(missingFolder.error().find("cannot be written"), std::string::npos);
   fs::create_directories(folder / "taken.chn");  // a folder where the file should go
   const Status overFolder = writeFileAtomically((folder / "taken.chn").string(), "abc");
   ASSERT_FALSE(overFolder.ok());
