@@ -18,6 +18,10 @@
 #include "frontend/settings.h"
 #include "frontend/settings_file.h"
 #include "spectra/chn_file.h"
+#ifdef ORVANE_FUZZ_PROGRAM_READERS
+#include "decay/settings.h"
+#include "viewer/viewer_settings.h"
+#endif
 
 namespace fs = std::filesystem;
 using namespace orvane;
@@ -185,21 +189,42 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path out = argv[1], shared = argv[2], source = argv[3];
-  const char* harnesses[] = {"engine_chn",  "engine_settings", "chn_viewer",  "win_oxford", "dos_oxford",
-                             "labo",        "labo_v154",       "canberra",    "naig",       "spe",
-                             "option_file", "settings_file",   "peak_report", "endf_decay"};
+  const char* harnesses[] = {"engine_chn",
+                             "engine_settings",
+                             "chn_viewer",
+                             "win_oxford",
+                             "dos_oxford",
+                             "labo",
+                             "labo_v154",
+                             "canberra",
+                             "naig",
+                             "spe",
+                             "iec1455",
+                             "n42",
+                             "cnf",
+                             "option_file",
+                             "settings_file",
+                             "peak_report",
+                             "endf_decay",
+                             "viewer_settings",
+                             "decay_settings",
+                             "decay_report",
+                             "workbook"};
   for (const char* h : harnesses) {
     fs::remove_all(out / h);
     fs::create_directories(out / h);
   }
 
-  std::vector<fs::path> chn, spe, endf;
+  std::vector<fs::path> chn, spe, iec, n42, cnf, endf;
   std::error_code ec;
   if (fs::is_directory(shared / "spectra")) {
     for (const auto& e : fs::recursive_directory_iterator(shared / "spectra", ec)) {
       const std::string ext = lower(e.path().extension().string());
       if (ext == ".chn") chn.push_back(e.path());
       if (ext == ".spe") spe.push_back(e.path());
+      if (ext == ".iec") iec.push_back(e.path());
+      if (ext == ".n42") n42.push_back(e.path());
+      if (ext == ".cnf") cnf.push_back(e.path());
     }
   }
   if (fs::is_directory(shared / "nucdata" / "ENDF-B-VIII.1_decay")) {
@@ -217,6 +242,9 @@ int main(int argc, char** argv) {
     link(f, out / "chn_viewer", n);
   }
   for (const auto& f : spe) link(f, out / "spe", n);
+  for (const auto& f : iec) link(f, out / "iec1455", n);
+  for (const auto& f : n42) link(f, out / "n42", n);
+  for (const auto& f : cnf) link(f, out / "cnf", n);
   for (size_t k = 0; k < endf.size(); k += 60) link(endf[k], out / "endf_decay", n);
   link(source / "engine" / "tests" / "data" / "CCI0501.res", out / "peak_report", n);
 
@@ -274,6 +302,15 @@ int main(int argc, char** argv) {
         "[window]\r\n\"Data1\",1200,2400,\"c:\\lab\\\",0.5\r\n\"Data2\", 3 , -4.5e3,\"text \"\"\r\n");
 
   engineReports(chn, out / "peak_report");
+  for (const auto& e : fs::directory_iterator(out / "peak_report")) {
+    fs::copy(e.path(), out / "decay_report" / e.path().filename(), fs::copy_options::copy_symlinks, ec);
+  }
+
+#ifdef ORVANE_FUZZ_PROGRAM_READERS
+  write(out / "viewer_settings" / "lumeck.inf", joinLinesCrLf(viewer::settingsFileLines(viewer::ViewerSettings{})));
+  write(out / "decay_settings" / "morvel.inf", joinLinesCrLf(decay::settingsFileLines(decay::MorvelSettings{})));
+  // The workbook harness makes its cells from the input and needs no seed files.
+#endif
   std::printf("seeds: %zu CHN, %zu SPE, %zu of %zu ENDF files linked; other formats written\n", chn.size(), spe.size(),
               (endf.size() + 59) / 60, endf.size());
   return 0;
