@@ -128,7 +128,6 @@ void BM_EngineRun(benchmark::State& state) {
   const Corpus& c = corpus(static_cast<int>(state.range(0)));
   setMode(c, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
   engine::EngineServices services = engine::systemServices();
-  services.workingDir = c.dir.string();
   for (auto _ : state) {
     engine::StringOut console;
     benchmark::DoNotOptimize(engine::runEngine({"quenbor", c.dir.string()}, console, services));

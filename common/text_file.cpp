@@ -1,6 +1,7 @@
 #include "common/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -62,41 +63,54 @@ std::string joinLinesCrLf(const std::vector<std::string>& lines) {
 
 FileBytes readWholeFile(const fs::path& path, std::uintmax_t maxBytes) {
   FileBytes result;
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (ec || !fs::exists(status)) {
-    result.message = path.string() + ": no such file";
+  // Opened without blocking and judged by what was opened: a FIFO nobody writes to, a device or a socket is
+  // refused at once instead of waited for, and nothing can swap the file between the check and the read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    result.message = path.string() + (errno == ENOENT ? ": no such file" : ": cannot be opened: " + reasonOf(errno));
     return result;
   }
-  if (fs::is_directory(status)) {
-    result.message = path.string() + ": is a folder, not a file";
-    return result;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
     result.message = path.string() + ": cannot be opened: " + reasonOf(errno);
+    ::close(fd);
     return result;
   }
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > maxBytes) {
+  if (!S_ISREG(st.st_mode)) {
+    result.message = path.string() + (S_ISDIR(st.st_mode)    ? ": is a folder, not a file"
+                                      : S_ISFIFO(st.st_mode) ? ": is a FIFO (named pipe), not a file"
+                                                             : ": is a device or socket, not a file");
+    ::close(fd);
+    return result;
+  }
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > maxBytes) {
     result.message = path.string() + ": " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
                      " a file of this kind may have";
+    ::close(fd);
     return result;
   }
   std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(size));
   char buffer[65536];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result.message = path.string() + ": read error: " + reasonOf(errno);
+      ::close(fd);
+      return result;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    // A file that grows while it is read is still held to the limit.
     if (bytes.size() > maxBytes) {
       result.message = path.string() + ": more than " + std::to_string(maxBytes) + " bytes";
+      ::close(fd);
       return result;
     }
   }
-  if (in.bad()) {
-    result.message = path.string() + ": read error";
-    return result;
-  }
+  ::close(fd);
   result.ok = true;
   result.bytes = std::move(bytes);
   return result;

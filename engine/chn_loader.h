@@ -23,16 +23,21 @@ struct LoadPosition {
   int total = 1;
 };
 
-// The file actually opened for a path handed to the loader: chn directory + the file name part of `path` cut
-// at its first point + ".chn".
-std::string chnPathFor(const std::string& chnDir, const std::string& path);
+// The CHN file of a listed spectrum name in the chn folder: the name itself when it already ends in ".chn" (any
+// letter case), else the name with ".chn" added. "sp.v2" is "sp.v2.chn", never another spectrum "sp.chn".
+std::string spectrumFileFor(const std::string& chnDir, const std::string& name);
 
 // Fills the store from the bytes of a CHN file (header, counts, optional trailer) and runs the first two stages
-// of the peak search. Returns false, after a console line naming `path`, when the file cannot be a spectrum.
+// of the peak search. Returns false, after a console line naming `path` and the reason, when the bytes cannot be
+// a spectrum (no CHN file type, a channel count the store cannot hold) or hold values no analysis can use (a
+// negative live or real time; with control option #6 = 1 an energy calibration that gives no finite, rising
+// energies). The store is left untouched then.
 bool parseChn(const std::vector<uint8_t>& bytes, const std::string& path, const RunParameters& params,
               const Calibration& calibration, AnalysisRange& range, SpectrumStore& store, TextOut& console);
 
-// Opens and loads one spectrum, printing the "No.k/n" line, the date and time or the reason it failed.
+// Opens and loads the CHN file `path` (a file differing only in letter case is taken when `path` is absent),
+// printing the "No.k/n" line and then the date and time, or on a line of its own the reason it failed. A folder,
+// FIFO or device of that name and a file larger than any CHN spectrum are refused without reading them.
 bool loadSpectrum(const std::string& path, LoadPosition position, const RunParameters& params,
                   const Calibration& calibration, AnalysisRange& range, SpectrumStore& store, TextOut& console);
 

@@ -10,9 +10,11 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/analysis.h"
 #include "engine/chn_loader.h"
+#include "engine/file_io.h"
 #include "engine/report.h"
 #include "engine/run_context.h"
 
@@ -22,44 +24,6 @@ namespace orvane::engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kTempCsv = "zeltab.res";
-
-// A file saved whole or not at all: created as "<path>.part" before its contents are made (so a file that cannot
-// be created is known at once), renamed over `path` when complete.
-class WholeFile {
- public:
-  explicit WholeFile(std::string path) : path_(std::move(path)), temp_(path_ + ".part") {
-    file_ = std::fopen(temp_.c_str(), "wb");
-  }
-  WholeFile(const WholeFile&) = delete;
-  WholeFile& operator=(const WholeFile&) = delete;
-  ~WholeFile() {
-    if (file_) {
-      std::fclose(file_);
-      std::error_code ec;
-      fs::remove(temp_, ec);
-    }
-  }
-  bool isOpen() const { return file_ != nullptr; }
-  bool save(const std::string& bytes) {
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    std::error_code ec;
-    if (written && closed) fs::rename(temp_, path_, ec);
-    if (!written || !closed || ec) {
-      fs::remove(temp_, ec);
-      return false;
-    }
-    return true;
-  }
-
- private:
-  std::string path_;
-  std::string temp_;
-  std::FILE* file_ = nullptr;
-};
 
 std::string findOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
@@ -77,16 +41,16 @@ std::string findOnPath(const std::string& program) {
   return {};
 }
 
-void printWithSpooler(const std::string& path, TextOut& console) {
+bool printWithSpooler(const std::string& path, TextOut& console) {
   std::error_code ec;
   if (!fs::exists(path, ec)) {
     console.printf("error : %s cannot be printed: no such file.\r\n", path.c_str());
-    return;
+    return false;
   }
   const std::string lp = findOnPath("lp");
   if (lp.empty()) {
     console.printf("error : %s not printed: no print spooler (lp) on this system.\r\n", path.c_str());
-    return;
+    return false;
   }
   std::fflush(stdout);
   std::string arg0 = "lp", arg1 = path;
@@ -94,47 +58,39 @@ void printWithSpooler(const std::string& path, TextOut& console) {
   pid_t pid = 0;
   if (posix_spawn(&pid, lp.c_str(), nullptr, nullptr, argv, environ) != 0) {
     console.printf("error : %s not printed: the print spooler could not be started.\r\n", path.c_str());
-    return;
+    return false;
   }
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     console.printf("error : %s not printed: the print spooler refused it.\r\n", path.c_str());
+    return false;
   }
+  return true;
 }
 
-std::string baseNameOf(const std::string& entry) { return entry.substr(0, entry.find(' ')); }
+std::string baseNameOf(const std::string& entry) {
+  return entry.substr(0, entry.find(' '));
+}
 
-void writeCsvFile(RunContext& ctx, const std::string& spectrumPath, const std::string& base, TextOut& console,
-                  const EngineServices& services) {
+// Saves the report or listing in the making as `path`; says on the console why it could not be.
+bool saveOutput(const std::string& path, const CrLfOut& output, TextOut& console) {
+  const std::string reason = saveWhole(path, output.bytes());
+  if (reason.empty()) return true;
+  // The classic text first, for anyone who looks for it, then the file and the reason.
+  console.printf("error : output temp file cannot open: %s: %s.\r\n", path.c_str(), reason.c_str());
+  return false;
+}
+
+bool writeCsvFile(RunContext& ctx, const std::string& spectrumPath, const std::string& base, TextOut& console) {
   CrLfOut& csv = ctx.output;
   csv.clear();
   writeCsv(csv, spectrumPath, ctx.store, ctx.range);
-  const std::string temp = (fs::path(services.workingDir) / kTempCsv).string();
-  WholeFile tempFile(temp);
-  if (!tempFile.isOpen() || !tempFile.save(csv.bytes())) {
-    console.printf("error : output temp file cannot open\r\n");
-    return;
-  }
-  const std::string target = ctx.params.resultDir + base + ".csv";
-  std::error_code ec;
-  const std::string part = target + ".part";
-  fs::copy_file(temp, part, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(part, target, ec);
-  if (ec) {
-    fs::remove(part, ec);
-    console.printf("error : %s cannot be written.\r\n", target.c_str());
-  }
+  return saveOutput(ctx.params.resultDir + base + ".csv", csv, console);
 }
 
-void writeReportFile(RunContext& ctx, const std::string& spectrumPath, const std::string& base, TextOut& console,
+bool writeReportFile(RunContext& ctx, const std::string& spectrumPath, const std::string& base, TextOut& console,
                      const EngineServices& services) {
-  const std::string reportPath = ctx.params.resultDir + base + ".res";
-  WholeFile file(reportPath);
-  if (!file.isOpen()) {
-    console.printf("error : output temp file cannot open\r\n");
-    return;
-  }
   CrLfOut& report = ctx.output;
   report.clear();
   HeaderInfo info{spectrumPath, services.calendar()};
@@ -148,10 +104,58 @@ void writeReportFile(RunContext& ctx, const std::string& spectrumPath, const std
     started = services.milliseconds();
     writeHeader(report, info, ctx.store, ctx.params, ctx.range, ctx.calibration);
     writeTableHeader(report);
+    const int search = ctx.params.peakSearchMode();
+    if (search != 0 && search != 1) {
+      report.printf(
+          "    no peak search: control option #1 = %d selects neither the automatic (0) nor the "
+          "hand-set (1) search\n",
+          ctx.params.options[0]);
+    }
     analyseSpectrum(ctx, report, console);
     writeFooter(report, services.milliseconds() - started, ctx.params);
   }
-  if (!file.save(report.bytes())) console.printf("error : %s cannot be written.\r\n", reportPath.c_str());
+  return saveOutput(ctx.params.resultDir + base + ".res", report, console);
+}
+
+// Says on the console why the run cannot start; false when it cannot.
+bool foldersServe(const RunParameters& p, TextOut& console) {
+  const int mode = p.outputMode();
+  bool ok = true;
+  if (const std::string problem = folderProblem(p.resultDir, mode != 3); !problem.empty()) {
+    console.printf("error : result folder %s %s.\r\n", p.resultDir.c_str(), problem.c_str());
+    ok = false;
+  }
+  if (mode != 3) {
+    if (const std::string problem = folderProblem(p.chnDir, false); !problem.empty()) {
+      console.printf("error : chn folder %s %s.\r\n", p.chnDir.c_str(), problem.c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// One listed name: loaded, analysed and saved (or printed). False when it got no report.
+bool processName(RunContext& ctx, int k, int total, TextOut& console, const EngineServices& services) {
+  const std::string& entry = ctx.params.names[static_cast<size_t>(k)];
+  const std::string base = baseNameOf(entry);
+  const std::string problem = nameProblem(base);
+  const int mode = ctx.params.outputMode();
+  if (!problem.empty()) {
+    std::string shown = entry.substr(0, entry.size() - 1);
+    console.printf("No.%d/%d\t%s\nerror : \"%s\" in [file name]: %s.\r\n", k + 1, total, shown.c_str(), shown.c_str(),
+                   problem.c_str());
+    return false;
+  }
+  if (mode == 3) return services.print(ctx.params.resultDir + base + ".res", console);
+
+  const std::string spectrumPath = spectrumFileFor(ctx.params.chnDir, base);
+  ctx.range.first = ctx.params.firstChannel;
+  ctx.range.last = ctx.params.lastChannel;
+  if (!loadSpectrum(spectrumPath, {k + 1, total}, ctx.params, ctx.calibration, ctx.range, ctx.store, console)) {
+    return false;
+  }
+  if (mode == 4) return writeCsvFile(ctx, spectrumPath, base, console);
+  return writeReportFile(ctx, spectrumPath, base, console, services);
 }
 
 }  // namespace
@@ -171,47 +175,61 @@ int runEngine(const std::vector<std::string>& args, TextOut& console, const Engi
   if (args.size() != 2) {
     console.printf("Parameter error!! %d\n", static_cast<int>(args.size()));
     for (const auto& a : args) console.printf("   %s\n", a.c_str());
-    return 1;
+    return kExitUsage;
   }
   // The context holds the spectrum store and fit work arrays: one allocation for the whole run.
   auto ctx = std::make_unique<RunContext>();
   ctx->params.systemDir = args[1];
   console.printf("Taddix runtime started.\n");
-  readSettings(args[1], ctx->params, console);
+  if (!readSettings(args[1], ctx->params, console)) {
+    console.printf("error : no settings: no spectrum is analysed.\r\n");
+    return kExitNotStarted;
+  }
   ctx->calibration = deriveCalibration(ctx->params);
   if (ctx->calibration.degenerate) {
     console.printf("warning : both calibration points are at channel %d; energies and widths are not calibrated.\r\n",
                    ctx->params.low.channel);
   }
+  const std::string settingsFile = settingsPath(args[1]);
+  const SettingsReview review = reviewSettings(ctx->params);
+  for (const auto& w : review.warnings) console.printf("warning : %s: %s.\r\n", settingsFile.c_str(), w.c_str());
+  for (const auto& e : review.errors) console.printf("error : %s: %s.\r\n", settingsFile.c_str(), e.c_str());
+  if (!review.errors.empty()) {
+    console.printf("error : the settings cannot be used: no spectrum is analysed.\r\n");
+    return kExitNotStarted;
+  }
   console.printf("\r\n");
   console.printf("Taddix runtime parm read end.\n");
 
-  const auto& names = ctx->params.names;
-  const int total = static_cast<int>(names.size());
-  for (int k = 0; k < total; ++k) {
-    const std::string base = baseNameOf(names[static_cast<size_t>(k)]);
-    const std::string spectrumPath = ctx->params.chnDir + base + ".chn";
-    const int mode = ctx->params.outputMode();
-    if (mode == 3) {
-      services.print(ctx->params.chnDir + base + ".res", console);
-      continue;
-    }
-    ctx->range.first = ctx->params.firstChannel;
-    ctx->range.last = ctx->params.lastChannel;
-    if (!loadSpectrum(spectrumPath, {k + 1, total}, ctx->params, ctx->calibration, ctx->range, ctx->store,
-                      console)) {
-      continue;
-    }
-    if (mode == 4) {
-      writeCsvFile(*ctx, spectrumPath, base, console, services);
-    } else {
-      writeReportFile(*ctx, spectrumPath, base, console, services);
+  const int total = static_cast<int>(ctx->params.names.size());
+  if (total > 0 && !foldersServe(ctx->params, console)) {
+    console.printf("error : no spectrum is analysed.\r\n");
+    return kExitNotStarted;
+  }
+  if (total > 0 && ctx->params.outputMode() != 3) {
+    for (const auto& stale : removeStaleTemporaryFiles(ctx->params.resultDir)) {
+      console.printf("note : removed %s, left by a run that was stopped while saving.\r\n", stale.c_str());
     }
   }
 
-  std::error_code ec;
-  fs::remove(fs::path(services.workingDir) / kTempCsv, ec);
-  return 0;
+  int failed = 0;
+  for (int k = 0; k < total; ++k) {
+    bool done = false;
+    try {
+      done = processName(*ctx, k, total, console, services);
+    } catch (const std::exception& e) {
+      // Nothing in the analysis should throw; if memory runs out, this spectrum is lost, not the rest of the run.
+      console.printf("\nerror : %s: the analysis stopped (%s); no report is written.\r\n",
+                     baseNameOf(ctx->params.names[static_cast<size_t>(k)]).c_str(), e.what());
+    }
+    if (!done) ++failed;
+  }
+  if (failed > 0) {
+    console.printf("error : %d of %d spectra have no %s; the reasons are above.\r\n", failed, total,
+                   ctx->params.outputMode() == 3 ? "printout" : "report");
+    return kExitSomeSpectraFailed;
+  }
+  return kExitDone;
 }
 
 }  // namespace orvane::engine

@@ -38,7 +38,9 @@ void writeHeader(TextOut& out, const HeaderInfo& info, const SpectrumStore& s, c
   };
   calibrationLine(cal.low, "Calib.Low : %4dch=%-11s FWHM=%5.2fch      ",
                   "Calib.Low : %4dch=%7.2fkeV, FWHM=%5.2f(ch)    ");
-  if (liveTimeKnown) {
+  // A real time below the live time (not recorded, or a damaged header) gives no dead time either.
+  const bool deadTimeKnown = liveTimeKnown && s.realTime >= s.liveTime;
+  if (deadTimeKnown) {
     // Dead time relative to the live time, as the lab's earlier reports give it.
     const double deadTime = (static_cast<double>(s.realTime) - s.liveTime) / s.liveTime * 100.0;
     out.printf("Dead Time : %5.1f %%\n", deadTime);
@@ -47,10 +49,12 @@ void writeHeader(TextOut& out, const HeaderInfo& info, const SpectrumStore& s, c
   }
   calibrationLine(cal.high, "Calib.High: %4dch=%-11s FWHM=%5.2fch      ",
                   "Calib.High: %4dch=%7.2fkeV, FWHM=%5.2f(ch)    ");
-  out.printf("Site      : %d\n", static_cast<int>(s.value(8)));
+  // Channel 8 of the store, as the lab's reports have always shown it; counts up to 2^31 do not fit an int.
+  out.printf("Site      : %lld\n", static_cast<long long>(s.value(8)));
   out.printf("BKG Param : %4.2f       PK find sens : %4.2f      Cal. date : %s", static_cast<double>(p.bkgShape),
              static_cast<double>(p.peakFindSensitivity), info.calendar.c_str());
   if (!liveTimeKnown) out.printf("    live time is 0: dead time and count rates cannot be given.\n");
+  if (liveTimeKnown && !deadTimeKnown) out.printf("    real time below live time: the dead time cannot be given.\n");
 }
 
 void writeListing(TextOut& out, const SpectrumStore& s, const AnalysisRange& range) {
@@ -71,8 +75,9 @@ void writeListing(TextOut& out, const SpectrumStore& s, const AnalysisRange& ran
 
 void writeTableHeader(TextOut& out) {
   out.put(std::string(110, '=') + "\n");
-  out.printf("  No  PEAK(ch) +-     E(keV)    NET AREA     +-         AREA(cps)    +-          (%%)    FWHM  "
-             "Ich  Fch ITR\n");
+  out.printf(
+      "  No  PEAK(ch) +-     E(keV)    NET AREA     +-         AREA(cps)    +-          (%%)    FWHM  "
+      "Ich  Fch ITR\n");
   out.put(std::string(110, '-') + "\n");
 }
 

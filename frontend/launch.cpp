@@ -35,13 +35,10 @@ bool removeFile(const std::string& path, std::string& reason) {
   return true;
 }
 
-// Names the engine will not find as they are: it takes a name up to its first blank, and opens the CHN file by the
-// part of the name before its first point.
+// Names the engine will not find as they are: it takes a name up to its first blank.
 void warnAboutName(const std::string& base, LaunchResult& result) {
   if (base.find(' ') != std::string::npos) {
     result.warnings.push_back(base + ": the engine reads a name up to its first blank and will not find this one");
-  } else if (base.find('.') != std::string::npos) {
-    result.warnings.push_back(base + ": the engine opens the CHN file named by the text before the first point");
   }
 }
 

@@ -13,7 +13,6 @@ using detail::failure;
 
 constexpr std::size_t kHeaderBytes = 32;
 constexpr std::size_t kTrailerBytes = 512;
-constexpr int kMaxChnChannels = 32767;  // the channel count is an int16
 
 // Text of a header field with control characters (zero bytes of an unset field) shown as blanks.
 std::string printable(std::string text) {
@@ -84,6 +83,9 @@ ReadResult parseChn(std::string_view bytes, const std::string& path, ChnTrailer*
   s.segmentNumber = b.i16(4);
   s.realTicks = b.i32(8);
   s.liveTicks = b.i32(12);
+  if (s.liveTicks < 0 || s.realTicks < 0) {
+    return failure(path, std::string("the ") + (s.liveTicks < 0 ? "live" : "real") + " time in the header is negative");
+  }
   s.date = printable(b.chars(16, 8));
   s.counts.resize(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k)
@@ -143,6 +145,11 @@ ReadResult parseChn(std::string_view bytes, const std::string& path, ChnTrailer*
       s.comment = recordComment(zeroTerminated(b, dataEnd + 321, 63));
       break;
   }
+  if (s.hasFileCalibration) {
+    if (const std::string problem = calibrationProblem(s.calibration, n); !problem.empty()) {
+      return failure(path, "the energy calibration in the trailer (" + calibrationText(s.calibration) + ") " + problem);
+    }
+  }
   if (trailerOut) *trailerOut = trailer;
   r.ok = true;
   r.spectrum = std::move(s);
@@ -152,8 +159,17 @@ ReadResult parseChn(std::string_view bytes, const std::string& path, ChnTrailer*
 ChnBytes encodeChn(const Spectrum& s) {
   ChnBytes out;
   const int n = s.channels();
-  if (n < 1 || n > kMaxChnChannels) {
-    out.message = std::to_string(n) + " channels; a CHN file holds 1 to " + std::to_string(kMaxChnChannels);
+  if (n < 1 || n > kEngineMaxChannels) {
+    out.message =
+        std::to_string(n) + " channels; a CHN file for the analysis holds 1 to " + std::to_string(kEngineMaxChannels);
+    return out;
+  }
+  if (const std::string problem = calibrationProblem(s.calibration, n); !problem.empty()) {
+    out.message = "the energy calibration (" + calibrationText(s.calibration) + ") " + problem;
+    return out;
+  }
+  if (s.liveTicks < 0 || s.realTicks < 0) {
+    out.message = std::string("the ") + (s.liveTicks < 0 ? "live" : "real") + " time is negative";
     return out;
   }
   const std::size_t dataEnd = kHeaderBytes + 4 * static_cast<std::size_t>(n);

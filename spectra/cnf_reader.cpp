@@ -188,6 +188,9 @@ ReadResult parseCnf(std::string_view bytes, const std::string& path) {
     s.counts[k] = static_cast<std::int32_t>(v);
   }
 
+  if (const std::string problem = calibrationProblem(s.calibration, s.channels()); !problem.empty()) {
+    return failure(path, "the energy calibration in the file (" + calibrationText(s.calibration) + ") " + problem);
+  }
   r.ok = true;
   r.spectrum = std::move(s);
   return r;

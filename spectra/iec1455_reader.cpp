@@ -213,6 +213,9 @@ ReadResult parseIec1455(std::string_view bytes, const std::string& path) {
                       std::to_string(n - 1) + " are not read");
   }
 
+  if (const std::string problem = calibrationProblem(s.calibration, s.channels()); !problem.empty()) {
+    return failure(path, "the energy calibration in the file (" + calibrationText(s.calibration) + ") " + problem);
+  }
   r.ok = true;
   r.spectrum = std::move(s);
   return r;

@@ -76,6 +76,9 @@ ReadResult parseLaboFile(std::string_view bytes, const std::string& path, LaboVe
   s.counts.resize(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k)
     s.counts[static_cast<std::size_t>(k)] = b.i32(kHeaderBytes + 4 * static_cast<std::size_t>(k));
+  if (const std::string problem = calibrationProblem(s.calibration, s.channels()); !problem.empty()) {
+    return failure(path, "the energy calibration in the file (" + calibrationText(s.calibration) + ") " + problem);
+  }
 
   r.ok = true;
   r.spectrum = std::move(s);

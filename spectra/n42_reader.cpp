@@ -403,6 +403,9 @@ ReadResult parseN42(std::string_view bytes, const std::string& path) {
   }
   s.comment = recordComment(c.comment);
 
+  if (const std::string problem = calibrationProblem(s.calibration, s.channels()); !problem.empty()) {
+    return failure(path, "the energy calibration in the file (" + calibrationText(s.calibration) + ") " + problem);
+  }
   r.ok = true;
   r.spectrum = std::move(s);
   return r;

@@ -152,6 +152,9 @@ ReadResult parseWinOxford(std::string_view bytes, const std::string& path) {
   s.calibration = {c, b, a};
 
   if (!countLines(dump, 15, 8, path, s.counts, fail)) return fail;
+  if (const std::string problem = calibrationProblem(s.calibration, s.channels()); !problem.empty()) {
+    return failure(path, "the energy calibration in the file (" + calibrationText(s.calibration) + ") " + problem);
+  }
 
   ReadResult r;
   r.ok = true;

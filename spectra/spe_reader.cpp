@@ -170,6 +170,9 @@ ReadResult parseSpe(std::string_view bytes, const std::string& path) {
   const bool usable = coefficients[1] != 0.0 || coefficients[2] != 0.0;
   if (usable) {
     s.calibration = {coefficients[0], coefficients[1], coefficients[2]};
+    if (const std::string problem = calibrationProblem(s.calibration, s.channels()); !problem.empty()) {
+      return failure(path, "the energy calibration in the file (" + calibrationText(s.calibration) + ") " + problem);
+    }
   } else {
     r.notes.push_back(
         path +

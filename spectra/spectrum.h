@@ -8,9 +8,11 @@
 namespace orvane::spectra {
 
 // Channel limits. The analyser formats of the front end fill an array of 8801 channels; IAEA/ORTEC SPE spectra
-// reach 16384 channels, the largest the analysis engine takes; the viewer's CHN reader holds 17001.
+// reach 16384 channels, the largest the analysis engine takes, and so the most the CHN writer writes (every
+// converted file can be analysed); the viewer's CHN reader holds 17001.
 inline constexpr int kAnalyserMaxChannels = 8801;
-inline constexpr int kSpeMaxChannels = 16384;
+inline constexpr int kEngineMaxChannels = 16384;
+inline constexpr int kSpeMaxChannels = kEngineMaxChannels;
 inline constexpr int kViewerMaxChannels = 17001;
 
 // Energy calibration E(ch) = e0 + e1*ch + e2*ch^2 in keV (stored as 32-bit floats in a CHN file).
@@ -68,5 +70,14 @@ std::string fitText(const std::string& text, std::size_t length);
 
 // The comment as the record keeps it: at most 63 characters, cut at a zero byte.
 std::string recordComment(const std::string& text);
+
+// Why an energy calibration read from a file cannot be used for a spectrum of `channels` channels, or an empty text:
+// every coefficient must be a finite number that the float fields of a CHN file hold, and the energies of the
+// channels must stay within 1e6 keV. Readers refuse a file whose calibration fails this, rather than carry a
+// number that no report can show into the analysis.
+std::string calibrationProblem(const EnergyCalibration& calibration, int channels);
+
+// "E0 = -1.25, E1 = 0.5, E2 = 1.5e-07", for messages.
+std::string calibrationText(const EnergyCalibration& calibration);
 
 }  // namespace orvane::spectra

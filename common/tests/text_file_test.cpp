@@ -119,5 +119,17 @@ TEST(TextFile, ReadRefusesMissingFoldersAndOversizedFiles) {
   EXPECT_TRUE(readWholeFile(dir / "big.txt", 100).ok);
 }
 
+// A FIFO that nobody writes to (or a device) is refused at once: a reader that waited on it would hang for ever.
+TEST(TextFile, ReadRefusesFifosAndDevicesWithoutWaiting) {
+  const fs::path dir = scratchFolder("fifo");
+  ASSERT_EQ(::mkfifo((dir / "x.spe").c_str(), 0600), 0);
+  const FileBytes fifo = readWholeFile(dir / "x.spe");
+  EXPECT_FALSE(fifo.ok);
+  EXPECT_EQ(fifo.message, (dir / "x.spe").string() + ": is a FIFO (named pipe), not a file");
+  const FileBytes device = readWholeFile("/dev/zero");
+  EXPECT_FALSE(device.ok);
+  EXPECT_EQ(device.message, "/dev/zero: is a device or socket, not a file");
+}
+
 }  // namespace
 }  // namespace orvane

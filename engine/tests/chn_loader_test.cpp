@@ -33,7 +33,9 @@ Loaded load(const std::vector<uint8_t>& bytes, RunParameters p = {}) {
   return l;
 }
 
-std::vector<int32_t> flat(int n, int32_t level) { return std::vector<int32_t>(static_cast<size_t>(n), level); }
+std::vector<int32_t> flat(int n, int32_t level) {
+  return std::vector<int32_t>(static_cast<size_t>(n), level);
+}
 
 TEST(ChnLoader, StoreHoldsCountsPlusATenthTimesAndZeros) {
   std::vector<int32_t> counts(16);
@@ -133,11 +135,18 @@ TEST(ChnLoader, RefusesWhatCannotBeASpectrum) {
       {ChnBuilder(flat(4, 1)).channelsField(0).bytes(), "0 channels"},
       {ChnBuilder(flat(4, 1)).channelsField(-5).bytes(), "-5 channels"},
       {ChnBuilder(flat(4, 1)).channelsField(20000).bytes(), "20000 channels"},
+      {[] {
+         auto b = ChnBuilder(flat(4, 1)).bytes();
+         b[0] = 0, b[1] = 0;
+         return b;
+       }(),
+       "file type 0 at offset 0, not -1: no CHN spectrum"},
+      {ChnBuilder(flat(4, 1)).ticks(50, -1).bytes(), "the live time -0.02 s is negative"},
   };
   for (const auto& c : cases) {
     const Loaded l = load(c.bytes);
     EXPECT_FALSE(l.ok) << c.reason;
-    EXPECT_NE(l.console.find("/x/s.chn(data) cannot be read"), std::string::npos) << l.console;
+    EXPECT_NE(l.console.find("/x/s.chn(data) cannot be"), std::string::npos) << l.console;
     EXPECT_NE(l.console.find(c.reason), std::string::npos) << l.console;
   }
 }
@@ -180,10 +189,75 @@ TEST(ChnLoader, AnalysisRange) {
   EXPECT_EQ(l.range.first, 0);
 }
 
-TEST(ChnLoader, ChnPathKeepsTheNameBeforeItsFirstPoint) {
-  EXPECT_EQ(chnPathFor("/d/", "/d/abc.chn.chn"), "/d/abc.chn");
-  EXPECT_EQ(chnPathFor("/d/", "/other/x.y.chn"), "/d/x.chn");
-  EXPECT_EQ(chnPathFor("/d/", "plain"), "/d/plain.chn");
+TEST(ChnLoader, SpectrumFileIsTheNameWithChnAddedUnlessItHasIt) {
+  EXPECT_EQ(spectrumFileFor("/d/", "plain"), "/d/plain.chn");
+  EXPECT_EQ(spectrumFileFor("/d/", "abc.chn"), "/d/abc.chn");
+  EXPECT_EQ(spectrumFileFor("/d/", "abc.CHN"), "/d/abc.CHN");
+  EXPECT_EQ(spectrumFileFor("/d/", "sp.v2"), "/d/sp.v2.chn");
+  EXPECT_EQ(spectrumFileFor("/d/", ".chn"), "/d/.chn.chn");
+}
+
+// With control option #6 = 1 the file's calibration gives the energies; one that gives no finite, rising
+// energies over the spectrum is refused, and the store keeps the previous spectrum.
+TEST(ChnLoader, RefusesAFileCalibrationThatGivesNoEnergies) {
+  RunParameters fromFile;
+  fromFile.options[5] = 1;
+  const double nan = std::nan("");
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"FlavourBHuge", ChnBuilder(flat(64, 5)).binarySeconds(3).trailerB(1e300, 0.5, 0, "").bytes(),
+       "(E0 = 1e+300, E1 = 0.5, E2 = 0 keV) gives no energies: a coefficient is beyond the range of a float"},
+      {"FlavourBNan", ChnBuilder(flat(64, 5)).binarySeconds(3).trailerB(0, nan, 0, "").bytes(),
+       "gives no energies: a coefficient is not a number"},
+      {"FlavourANan", ChnBuilder(flat(64, 5)).trailerA(0, static_cast<float>(nan), 0, "").bytes(),
+       "a coefficient is not a number"},
+      {"FlavourAInfinite", ChnBuilder(flat(64, 5)).trailerA(0, 1, INFINITY, "").bytes(),
+       "a coefficient is not a number"},
+      {"Flat", ChnBuilder(flat(64, 5)).trailerA(5, 0, 0, "").bytes(), "it gives every channel the same energy"},
+      {"Huge", ChnBuilder(flat(64, 5)).trailerA(0, 1, 1e30f, "").bytes(), "it gives energies beyond 1e6 keV"},
+  };
+  for (const Case& c : cases) {
+    RunParameters p = fromFile;
+    SpectrumStore store;
+    AnalysisRange range;
+    StringOut out;
+    const Calibration cal = deriveCalibration(p);
+    ASSERT_TRUE(parseChn(ChnBuilder(flat(64, 77)).bytes(), "/x/a.chn", p, cal, range, store, out));
+    out.clear();
+    EXPECT_FALSE(parseChn(c.bytes, "/x/s.chn", p, cal, range, store, out)) << c.name;
+    EXPECT_NE(out.text().find("error : /x/s.chn(data) cannot be used: its energy calibration"), std::string::npos)
+        << c.name << out.text();
+    EXPECT_NE(out.text().find(c.says), std::string::npos) << c.name << out.text();
+    EXPECT_FLOAT_EQ(store.value(10), 77.1f) << c.name << ": the store keeps the spectrum before";
+    // The settings' calibration points do not look at the file's calibration.
+    EXPECT_TRUE(load(c.bytes).ok) << c.name;
+  }
+}
+
+TEST(ChnLoader, RealTimeBelowLiveTimeIsTold) {
+  const Loaded l = load(ChnBuilder(flat(64, 5)).ticks(0, 50 * 100).bytes());
+  ASSERT_TRUE(l.ok);
+  EXPECT_NE(l.console.find("warning : /x/s.chn: the real time 0.00 s is below the live time 100.00 s; no dead time"),
+            std::string::npos)
+      << l.console;
+}
+
+TEST(ChnLoader, BytesBeyondTheTrailerAreTold) {
+  auto bytes = ChnBuilder(flat(64, 5)).trailerA(0, 0.25f, 0, "sample").bytes();
+  bytes.resize(bytes.size() + 100, 0);
+  RunParameters p;
+  p.options[5] = 1;
+  const Loaded l = load(bytes, p);
+  ASSERT_TRUE(l.ok);
+  EXPECT_FLOAT_EQ(l.store.e1, 0.5f) << "the calibration points stand";
+  EXPECT_NE(
+      l.console.find("warning : /x/s.chn is 900 bytes, longer than 64 channels and a trailer: no trailer is read"),
+      std::string::npos)
+      << l.console;
 }
 
 // Every real CHN spectrum loads with the channels and times its manifest lists.

@@ -41,8 +41,7 @@ TEST(Regression, RealSpectrumReport) {
   EngineServices services;
   services.milliseconds = [] { return 0L; };
   services.calendar = [] { return std::string("Sat Dec 12 13:43:06 2026\n"); };
-  services.print = [](const std::string&, TextOut&) {};
-  services.workingDir = root.string();
+  services.print = [](const std::string&, TextOut&) { return true; };
   StringOut console;
   ASSERT_EQ(runEngine({"quenbor", root.string()}, console, services), 0);
 

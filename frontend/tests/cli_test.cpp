@@ -1,6 +1,10 @@
 // The `orvane convert` and `orvane analyse` sub-commands, run in-process; analyse starts the stand-in engine.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <sstream>
 
 #include "frontend/tests/test_support.h"
@@ -65,6 +69,85 @@ TEST(OrvaneConvert, NamesTheFileAndReasonOfEveryFailure) {
   const CommandRun typed = convert({"--type", "2", (dir / "x.asc").string(), "--out", dir.string()});
   EXPECT_EQ(typed.status, 1);
   EXPECT_NE(typed.err.find("x.asc: no line contains \"Conversion Gain:\""), std::string::npos) << typed.err;
+}
+
+// A CHN file as bytes: header, `n` counts of 1 and a flavour B trailer with the given calibration.
+std::string rawChn(int n, double e0, double e1) {
+  std::string b(32 + 4 * static_cast<std::size_t>(n) + 512, '\0');
+  const auto put16 = [&](std::size_t at, int v) {
+    b[at] = static_cast<char>(v & 0xff);
+    b[at + 1] = static_cast<char>((v >> 8) & 0xff);
+  };
+  put16(0, -1);
+  put16(6, 5);  // binary seconds: trailer flavour B
+  put16(30, n);
+  b[12] = 100;  // live time 2 s
+  b[8] = 100;
+  for (int k = 0; k < n; ++k) b[32 + 4 * static_cast<std::size_t>(k)] = 1;
+  const std::size_t t = 32 + 4 * static_cast<std::size_t>(n);
+  std::memcpy(&b[t + 96], &e0, 8);
+  std::memcpy(&b[t + 104], &e1, 8);
+  return b;
+}
+
+// What would lose the original, hang, or carry a number no report can show is refused with the file and the reason.
+TEST(OrvaneConvert, RefusesWhatWouldLoseHangOrInventData) {
+  const auto dir = frontend::testing::scratchFolder("cli-convert-refuse");
+  const auto out = (dir / "out").string();
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string file;
+    CommandArgs extra;  // --out and more
+    std::string says;
+  };
+  const std::string own = (dir / "own.chn").string();
+  const std::vector<Case> cases = {
+      {"OwnFolder",
+       [&] { writeFile(own, rawChn(8, 0, 0.5)); },
+       own,
+       {"--out", dir.string()},
+       own + ": the CHN file would replace the spectrum itself; give another --out folder"},
+      {"Fifo",
+       [&] { ASSERT_EQ(::mkfifo((dir / "f.spe").c_str(), 0600), 0); },
+       (dir / "f.spe").string(),
+       {"--out", out},
+       (dir / "f.spe").string() + ": is a FIFO (named pipe), not a file"},
+      {"MoreChannelsThanTheEngineTakes",
+       [&] { writeFile(dir / "wide.chn", rawChn(16385, 0, 0.5)); },
+       (dir / "wide.chn").string(),
+       {"--out", out},
+       "16385 channels; a CHN file for the analysis holds 1 to 16384"},
+      {"CalibrationNotANumber",
+       [&] { writeFile(dir / "nan.chn", rawChn(8, 0, std::nan(""))); },
+       (dir / "nan.chn").string(),
+       {"--out", out},
+       "the energy calibration in the trailer (E0 = 0, E1 = nan, E2 = 0) holds a value that is not a number"},
+      {"SpeCalibrationHuge",
+       [&] {
+         std::string text = spe(5);
+         text.replace(text.find("1.5 0.5 0"), 9, "-1e300 0.5 0");
+         writeFile(dir / "huge.spe", text);
+       },
+       (dir / "huge.spe").string(),
+       {"--out", out},
+       "beyond the float range of a CHN file"},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    const bool fifo = std::string(c.name) == "Fifo";
+    const std::string before = fifo ? std::string() : readFile(c.file);
+    CommandArgs args = {c.file};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const CommandRun r = convert(args);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.name << ": " << r.err;
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << c.name << ": " << r.out;
+    if (!fifo) {
+      EXPECT_EQ(readFile(c.file), before) << c.name;
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "out" / "wide.chn"));
 }
 
 TEST(OrvaneConvert, UsageErrors) {

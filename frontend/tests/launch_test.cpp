@@ -236,10 +236,10 @@ TEST(Launch, UnwritableSettingsFolderStopsBeforeTheEngine) {
 
 TEST(Launch, NamesTheEngineCannotFindAreWarnedAbout) {
   LaunchFixture f("launch-names");
+  // A name with points is found as it is (the engine adds ".chn" to "a.b").
   const LaunchResult r = f.run(f.request({"Question 6 Background.chn", "a.b.chn", "ok.chn"}));
-  ASSERT_EQ(r.warnings.size(), 2u);
+  ASSERT_EQ(r.warnings.size(), 1u);
   EXPECT_NE(r.warnings[0].find("first blank"), std::string::npos);
-  EXPECT_NE(r.warnings[1].find("first point"), std::string::npos);
 }
 
 // The "no" choice: converted files are deleted as their reports appear.

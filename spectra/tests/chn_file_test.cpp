@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "spectra/tests/fixture_builders.h"
@@ -83,14 +84,31 @@ TEST(ChnWriter, ShortFieldsAreBlankFilledAndLongCommentsCut) {
   EXPECT_EQ(static_cast<unsigned char>(out.bytes[48 + 320]), 63u);
 }
 
-TEST(ChnWriter, RefusesChannelCountsACHNFileCannotHold) {
-  Spectrum s = sample();
-  s.counts.clear();
-  EXPECT_FALSE(encodeChn(s).ok);
-  s.counts.assign(32768, 0);
-  EXPECT_FALSE(encodeChn(s).ok);
-  s.counts.assign(32767, 0);
-  EXPECT_TRUE(encodeChn(s).ok);
+// The writer writes only what the analysis engine can read: up to 16384 channels, a calibration the float fields
+// hold, no negative time.
+TEST(ChnWriter, RefusesWhatTheEngineCannotRead) {
+  const struct {
+    const char* name;
+    void (*change)(Spectrum&);
+    const char* reason;  // empty: written
+  } cases[] = {
+      {"no channels", [](Spectrum& s) { s.counts.clear(); },
+       "0 channels; a CHN file for the analysis holds 1 to 16384"},
+      {"16385 channels", [](Spectrum& s) { s.counts.assign(16385, 0); }, "16385 channels"},
+      {"17001 channels", [](Spectrum& s) { s.counts.assign(17001, 0); }, "17001 channels"},
+      {"16384 channels", [](Spectrum& s) { s.counts.assign(16384, 0); }, ""},
+      {"calibration not a number", [](Spectrum& s) { s.calibration.e1 = std::nan(""); },
+       "the energy calibration (E0 = -1.25, E1 = nan, E2 = 1.5e-07) holds a value that is not a number"},
+      {"calibration beyond float", [](Spectrum& s) { s.calibration.e0 = 1e300; }, "beyond the float range"},
+      {"negative live time", [](Spectrum& s) { s.liveTicks = -1; }, "the live time is negative"},
+  };
+  for (const auto& c : cases) {
+    Spectrum s = sample();
+    c.change(s);
+    const ChnBytes out = encodeChn(s);
+    EXPECT_EQ(out.ok, *c.reason == 0) << c.name << ": " << out.message;
+    EXPECT_NE(out.message.find(c.reason), std::string::npos) << c.name << ": " << out.message;
+  }
 }
 
 TEST(ChnFile, WrittenFileReadsBackUnchanged) {
@@ -214,6 +232,16 @@ TEST(ChnViewerReader, RefusesWhatIsNoCHNOrIsCut) {
       {"counts cut", header.substr(0, 40), "need 48"},
       {"flavour A trailer cut", header.substr(0, 48 + 200), "cut short"},
       {"flavour B trailer cut", chn(0, 0, 4, 100).bytes(), "cut short"},
+      {"negative live time", ByteBuilder(chn('1', '2', 4, 512)).i32(12, -5).bytes(),
+       "the live time in the header is negative"},
+      {"negative real time", ByteBuilder(chn('1', '2', 4, 512)).i32(8, -5).bytes(),
+       "the real time in the header is negative"},
+      {"flavour A calibration not a number", ByteBuilder(chn('1', '2', 4, 512)).f32(48 + 8, std::nanf("")).bytes(),
+       "the energy calibration in the trailer (E0 = 0, E1 = nan, E2 = 0) holds a value that is not a number"},
+      {"flavour B calibration beyond float", ByteBuilder(chn(7, 0, 4, 512)).f64(48 + 96, 1e300).bytes(),
+       "the energy calibration in the trailer (E0 = 1e+300, E1 = 0, E2 = 0) holds a value beyond the float range"},
+      {"flavour A energies beyond reach", ByteBuilder(chn('1', '2', 4, 512)).f32(48 + 12, 1e30f).bytes(),
+       "gives energies beyond 1e6 keV"},
   };
   for (const auto& c : cases) {
     const ReadResult r = parseChn(c.bytes, "/d/v.chn");

@@ -55,6 +55,16 @@ struct Iec {
   }
 };
 
+TEST(Iec1455, RefusesACalibrationThatGivesNoEnergies) {
+  Iec f;
+  f.header[3] = "-1.55656000E-02 8.00000000E+300 0.0000000E+00 0.00000000E+00";
+  const ReadResult r = parseIec1455(f.text(), "/d/s.iec");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message,
+            "/d/s.iec: the energy calibration in the file (E0 = -0.0155656, E1 = 8e+300, E2 = 0) holds a value beyond "
+            "the float range of a CHN file");
+}
+
 TEST(Iec1455, ReadsEveryField) {
   const ReadResult r = parseIec1455(Iec{}.text(), "s.iec");
   ASSERT_TRUE(r.ok) << r.message;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "spectra/readers.h"
 #include "spectra/tests/fixture_builders.h"
 
@@ -99,6 +102,26 @@ TEST(Labo, AnInvalidDateLeavesDateAndTimeBlankWithANote) {
   EXPECT_EQ(r.spectrum.time, "      ");
   ASSERT_EQ(r.notes.size(), 1u);
   EXPECT_NE(r.notes[0].find("month 13"), std::string::npos) << r.notes[0];
+}
+
+TEST(Labo, RefusesACalibrationThatGivesNoEnergies) {
+  const struct {
+    std::size_t offset;  // E2 at 64, E1 at 68, E0 at 72
+    float value;
+    const char* reason;
+  } cases[] = {
+      {68, std::nanf(""), "holds a value that is not a number"},
+      {72, INFINITY, "holds a value that is not a number"},
+      {64, 1e30f, "gives energies beyond 1e6 keV"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = Labo().bytes();
+    std::memcpy(bytes.data() + c.offset, &c.value, 4);
+    const ReadResult r = parseLabo(bytes, "/d/l.dat");
+    EXPECT_FALSE(r.ok) << c.reason;
+    EXPECT_EQ(r.message.rfind("/d/l.dat: the energy calibration in the file (E0 = ", 0), 0u) << r.message;
+    EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
+  }
 }
 
 TEST(Labo, RefusesBadLengthsAndCounts) {

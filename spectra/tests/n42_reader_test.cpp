@@ -234,6 +234,9 @@ TEST(N42, DamagedFilesAreRefusedWithTheReason) {
       {"run of zeroes too long", with([](N42& f) { f.channels = "0 99999"; }), "run of counted zeroes"},
       {"letters in the counts", with([](N42& f) { f.channels = "5 six 7"; }), "not a number"},
       {"no counts", with([](N42& f) { f.channels = ""; }), "channel data are empty"},
+      {"calibration beyond float", with([](N42& f) { f.calibration = "-1e300 12.1 0"; }),
+       "the energy calibration in the file (E0 = -1e+300, E1 = 12.1, E2 = 0) holds a value beyond the float range"},
+      {"calibration beyond reach", with([](N42& f) { f.calibration = "0 1e9 0"; }), "gives energies beyond 1e6 keV"},
   };
   for (const auto& c : cases) {
     const ReadResult r = parseN42(c.bytes, "bad.n42");

@@ -171,6 +171,18 @@ TEST(WinOxford, RefusesBadCountsAndChannelNumbers) {
   }
 }
 
+TEST(WinOxford, RefusesACalibrationThatGivesNoEnergies) {
+  for (const auto& [a, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"1e300", "holds a value beyond the float range of a CHN file"}, {"1e30", "gives energies beyond 1e6 keV"}}) {
+    WinOxford f;
+    f.a = a;
+    const ReadResult r = parseWinOxford(f.text(), "/d/w.asc");
+    EXPECT_FALSE(r.ok) << a;
+    EXPECT_EQ(r.message, "/d/w.asc: the energy calibration in the file (E0 = -1.25, E1 = 0.5, E2 = " +
+                             std::string(a == "1e300" ? "1e+300" : "1e+30") + ") " + reason);
+  }
+}
+
 TEST(WinOxford, LfOnlyAndNoLastLineEndReadTheSame) {
   std::string lf;
   for (const auto& l : WinOxford{}.lines()) lf += l + "\n";

@@ -113,6 +113,19 @@ TEST(Spe, CalibrationFallbacks) {
   EXPECT_NE(c.notes[0].find("no energy calibration"), std::string::npos);
 }
 
+TEST(Spe, RefusesACalibrationThatGivesNoEnergies) {
+  Spe huge;
+  huge.tail = {"$MCA_CAL:", "3", "1e300 0.5 0"};
+  const ReadResult r = parseSpe(huge.text(), "/d/s.spe");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message,
+            "/d/s.spe: the energy calibration in the file (E0 = 1e+300, E1 = 0.5, E2 = 0) holds a value beyond the "
+            "float range of a CHN file");
+  Spe far;
+  far.tail = {"$ENER_FIT:", "0 1e9"};
+  EXPECT_NE(parseSpe(far.text(), "/d/s.spe").message.find("gives energies beyond 1e6 keV"), std::string::npos);
+}
+
 TEST(Spe, ChannelLimit) {
   Spe big;
   big.range = "0 16383";

@@ -262,7 +262,13 @@ int analyseCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
   }
 
   const int status = result.engine->wait();
-  if (status != 0) err << "orvane analyse: " << result.engineProgram << " ended with status " << status << "\n";
+  if (status != 0) {
+    // The engine's own statuses: 2 nothing analysed (settings or folders), 3 some spectra without a report.
+    const char* meaning = status == 2   ? " (the settings or a folder could not serve; nothing was analysed)"
+                          : status == 3 ? " (some spectra have no report)"
+                                        : "";
+    err << "orvane analyse: " << result.engineProgram << " ended with status " << status << meaning << "\n";
+  }
   if (result.waitEnd == frontend::WaitEnd::TimedOut) {
     err << "orvane analyse: no report appeared for " << frontend::kReportWaitTimeout.count()
         << " minutes; stopped waiting\n";

@@ -130,6 +130,13 @@ int convertCommand(const CommandArgs& args, std::ostream& out, std::ostream& err
       continue;
     }
     const std::string target = (fs::path(outDir) / (base + ".chn")).string();
+    std::error_code same;
+    if (fs::equivalent(file, target, same)) {
+      err << "orvane convert: " << file << ": the CHN file would replace the spectrum itself; give another --out "
+          << "folder\n";
+      ++failed;
+      continue;
+    }
     const FileStatus written = spectra::writeChnFile(target, read.spectrum);
     if (!written.ok) {
       err << "orvane convert: " << written.message << "\n";

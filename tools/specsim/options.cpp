@@ -153,7 +153,7 @@ Result<Options> parseCommandLine(const std::vector<std::string>& args) {
       {"--count", [&](const std::string& v) { return integerIn("--count", v, 1, kMaxCount, o.count); }},
       {"--prefix",
        [&](const std::string& v) {
-         // The analysis engine cuts a spectrum name at its first point and after a colon or backslash.
+         // The prefix stays a plain part of a file name, with no extension or folder in it.
          if (v.find_first_of("./\\:") != std::string::npos) {
            return bad("--prefix", "must not contain '.', '/', '\\' or ':'");
          }

@@ -103,8 +103,6 @@ int runSpecsim(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   if (!o.outDir.empty()) {
     if (auto s = makeFolder(o.outDir); !s.ok()) return fail(err, s.error());
-  } else if (fs::path(o.outFile).stem().string().find('.') != std::string::npos) {
-    err << "specsim: note: the analysis engine reads the name " << o.outFile << " only up to its first point\n";
   }
 
   for (int i = 0; i < o.count; ++i) {

@@ -201,10 +201,11 @@ TEST_F(SpecsimCommand, OptionsAcceptEqualsForm) {
   EXPECT_EQ(int16At(readBytes(folder / "eq.chn"), 30), 1024);
 }
 
-TEST_F(SpecsimCommand, WarnsWhenTheAnalysisWouldCutTheName) {
+// The engine finds "run.2.chn" under the name "run.2": nothing to warn about.
+TEST_F(SpecsimCommand, NameWithPointsIsWrittenWithoutANote) {
   const CommandRun r = run({"--peak", "ch 50 100 3", "--channels", "64", "--out", at("run.2.chn")});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("only up to its first point"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err, "");
   EXPECT_TRUE(fs::exists(folder / "run.2.chn"));
 }
 

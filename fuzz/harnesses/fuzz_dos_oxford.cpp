@@ -1,0 +1,8 @@
+// DOS Oxford text (.asc) reader.
+#include "fuzz/harnesses/fuzz_support.h"
+#include "spectra/readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  orvane::fuzz::checkConversion(orvane::spectra::parseDosOxford(orvane::fuzz::asText(data, size), "fuzz.file"));
+  return 0;
+}

@@ -1,0 +1,8 @@
+// IEC 1455 text records (.iec) reader.
+#include "fuzz/harnesses/fuzz_support.h"
+#include "spectra/readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  orvane::fuzz::checkConversion(orvane::spectra::parseIec1455(orvane::fuzz::asText(data, size), "fuzz.file"));
+  return 0;
+}

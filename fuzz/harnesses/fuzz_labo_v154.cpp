@@ -1,0 +1,8 @@
+// Labo v1.54 binary (.dat) reader.
+#include "fuzz/harnesses/fuzz_support.h"
+#include "spectra/readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  orvane::fuzz::checkConversion(orvane::spectra::parseLaboV154(orvane::fuzz::asText(data, size), "fuzz.file"));
+  return 0;
+}

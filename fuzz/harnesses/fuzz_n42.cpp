@@ -1,0 +1,8 @@
+// ANSI N42.42 XML (.n42) reader.
+#include "fuzz/harnesses/fuzz_support.h"
+#include "spectra/readers.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  orvane::fuzz::checkConversion(orvane::spectra::parseN42(orvane::fuzz::asText(data, size), "fuzz.file"));
+  return 0;
+}
