@@ -79,6 +79,13 @@ ReadResult parseCanberra35(std::string_view bytes, const std::string& path) {
       return failure(path, "line " + std::to_string(i + 1) + " holds " + std::to_string(w.size() - 1) +
                                " counts after its channel number, not 8");
     }
+    // A row starts at a whole channel number within the channels the format holds; anything else (a count that
+    // slipped to the line's start, a number beyond any long) is no row of this printout.
+    if (!(channel >= 0.0 && channel < kAnalyserMaxChannels) ||
+        channel != static_cast<double>(static_cast<long long>(channel))) {
+      return failure(path, "line " + std::to_string(i + 1) + " starts with " + quoted(w[0]) +
+                               ", which is no channel number (0 to " + std::to_string(kAnalyserMaxChannels - 1) + ")");
+    }
     const auto first = static_cast<long long>(channel);
     if (previousChannel && first != *previousChannel + 8) {
       return failure(path, "line " + std::to_string(i + 1) + " starts at channel " + std::to_string(first) + ", not " +

@@ -113,6 +113,20 @@ TEST(Canberra35, RefusesWhatDoesNotFit) {
          return f;
        }(),
        "\"x\""},
+      {"channel number beyond any",
+       [] {
+         Canberra f;
+         f.extraRows = {"     0 1 2 3 4 5 6 7 8", "5.55556e+81 1 2 3 4 5 6 7 8"};
+         return f;
+       }(),
+       "line 8 starts with \"5.55556e+81\", which is no channel number (0 to 8800)"},
+      {"channel number negative",
+       [] {
+         Canberra f;
+         f.extraRows = {"    -8 1 2 3 4 5 6 7 8"};
+         return f;
+       }(),
+       "which is no channel number"},
       {"no rows",
        [] {
          Canberra f;
