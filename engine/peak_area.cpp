@@ -82,16 +82,29 @@ double peakArea(double amplitude, double w, bool tail, double t, TextOut& consol
   return amplitude * (gaussian * phi + std::exp(-w * t * t) / (2.0 * w * t));
 }
 
-AreaError areaError(double area, double w, double widthError, double amplitudeError) {
+AreaGradient areaGradient(double amplitude, double w, bool tail, double t, TextOut& console) {
+  AreaGradient g;
+  const double gaussian = 1.77245 / std::sqrt(w);
+  if (!tail) {
+    g.amplitude = gaussian;
+    g.width = -amplitude * gaussian / (2.0 * w);
+    return g;
+  }
+  // f(w, T) = sqrt(pi / w) N(sqrt(2w) T) + exp(-w T^2) / (2 w T). The Gaussian's density term of df/dT cancels
+  // the first part of the tail term's derivative, and that of df/dw the second.
+  const double phi = normalDistribution(std::sqrt(2.0 * w) * t, console);
+  const double edge = std::exp(-w * t * t);
+  g.amplitude = gaussian * phi + edge / (2.0 * w * t);
+  g.width = amplitude * (-gaussian * phi / (2.0 * w) - edge / (2.0 * w * w * t));
+  g.tailDistance = amplitude * (-edge / (2.0 * w * t * t));
+  return g;
+}
+
+AreaError areaError(double w, double widthError, double areaVariance) {
   AreaError e;
   e.fwhm = 1.665 / std::sqrt(std::fabs(w));
   e.fwhmError = widthError / std::fabs(w) * e.fwhm;
-  double sigma = amplitudeError;
-  if (area > 0.0) {
-    sigma = area * std::sqrt(amplitudeError * amplitudeError / (area * area) +
-                             e.fwhmError * e.fwhmError / (4.0 * e.fwhm * e.fwhm));
-  }
-  e.areaError = std::sqrt(std::fabs(sigma * sigma + area));
+  e.areaError = std::sqrt(std::fabs(areaVariance));
   return e;
 }
 

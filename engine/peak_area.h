@@ -17,12 +17,22 @@ double normalDistribution(double x, TextOut& console);
 // T is the tail distance in channels and the tail's area is added.
 double peakArea(double amplitude, double width, bool tail, double tailDistance, TextOut& console);
 
-// Area error from the amplitude error, the width error and the counting statistics.
+// Derivatives of the net area of peakArea by the amplitude, the width parameter and the tail distance (0 without
+// a tail).
+struct AreaGradient {
+  double amplitude = 0.0;
+  double width = 0.0;
+  double tailDistance = 0.0;
+};
+AreaGradient areaGradient(double amplitude, double width, bool tail, double tailDistance, TextOut& console);
+
+// FWHM and its error from the width parameter and its error; the area error is the square root of the area's
+// variance, propagated through the fit's covariance (see the fit's results).
 struct AreaError {
   double fwhm = 0.0;
   double fwhmError = 0.0;
   double areaError = 0.0;
 };
-AreaError areaError(double area, double width, double widthError, double amplitudeError);
+AreaError areaError(double width, double widthError, double areaVariance);
 
 }  // namespace orvane::engine

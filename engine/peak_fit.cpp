@@ -78,6 +78,8 @@ class RegionFit {
   void loopGuardAndResiduals(bool& done);
   void residualPlot();
   void dump();
+  bool factorNormalMatrix();
+  double areaVariance(int k, const AreaGradient& gradient, int freedom);
 
   RunContext& ctx_;
   SpectrumStore& s_;
@@ -495,6 +497,7 @@ FitOutcome RegionFit::iterate() {
                 w_.sums[static_cast<size_t>(i)].begin() + i);
     }
   }
+  w_.errorSquares = squares;
   if (verbose()) console_.printf("\r\n");
   return FitOutcome::Converged;
 }
@@ -549,6 +552,7 @@ bool RegionFit::results() {
     dump();
     return false;
   }
+  const bool covariance = factorNormalMatrix();
   for (int k = w_.u; k <= m; ++k) {
     const double diagonal = w_.matrix[static_cast<size_t>(k)][static_cast<size_t>(k)];
     w_.sigma[static_cast<size_t>(k)] =
@@ -563,8 +567,11 @@ bool RegionFit::results() {
     const float position = param(positionIndex(k));
     w_.peaks[static_cast<size_t>(k - 1)] = position;
     const double area = peakArea(amplitude, width, w_.tail, tailDistance, console_);
-    const AreaError e =
-        areaError(area, width, w_.sigma[static_cast<size_t>(w_.u)], w_.sigma[static_cast<size_t>(amplitudeIndex(k))]);
+    const AreaGradient gradient = areaGradient(amplitude, width, w_.tail, tailDistance, console_);
+    const double sigmaA = w_.sigma[static_cast<size_t>(amplitudeIndex(k))];
+    const double variance = covariance ? areaVariance(k, gradient, freedom)
+                                       : gradient.amplitude * gradient.amplitude * sigmaA * sigmaA;
+    const AreaError e = areaError(width, w_.sigma[static_cast<size_t>(w_.u)], variance);
     const bool inside = position >= static_cast<float>(w_.first) && position <= static_cast<float>(w_.last);
     if (area > 0.0 && !inside) continue;
     if (verbose()) console_.printf("\a\r");
@@ -587,6 +594,60 @@ bool RegionFit::results() {
     report_.printf("%7.2f %6.2f %4d %4d %2d\n", relative, e.fwhm, w_.first, w_.last, w_.iterations);
   }
   return true;
+}
+
+// Cholesky factor of the normal matrix of the final parameters (all that the channels constrain) into
+// work.factor, for the covariance of the areas. False when it is not positive definite.
+bool RegionFit::factorNormalMatrix() {
+  const int m = w_.paramCount;
+  const auto& sums = w_.sums;
+  int* index = w_.covarianceIndex.data();
+  int n = 0;
+  for (int i = 1; i <= m; ++i) {
+    if (sums[static_cast<size_t>(i)][static_cast<size_t>(i)] != 0.0) index[n++] = i;
+  }
+  w_.covarianceCount = n;
+  auto& l = w_.factor;
+  for (int r = 0; r < n; ++r) {
+    for (int c = 0; c <= r; ++c) {
+      double sum = sums[static_cast<size_t>(index[c])][static_cast<size_t>(index[r])];
+      for (int k = 0; k < c; ++k)
+        sum -= l[static_cast<size_t>(r)][static_cast<size_t>(k)] * l[static_cast<size_t>(c)][static_cast<size_t>(k)];
+      if (c == r) {
+        if (!(sum > 0.0)) return false;
+        l[static_cast<size_t>(r)][static_cast<size_t>(r)] = std::sqrt(sum);
+      } else {
+        l[static_cast<size_t>(r)][static_cast<size_t>(c)] = sum / l[static_cast<size_t>(c)][static_cast<size_t>(c)];
+      }
+    }
+  }
+  return true;
+}
+
+// Variance of peak k's area: g' C g with g the area's gradient by the parameters and C the covariance of the
+// parameters, N^-1 (N the normal matrix) times chi2 / freedom when that is above 1; g' N^-1 g is |z|^2 where L z = g
+// (L the Cholesky factor of N). The correlations of amplitude, width, tail, background and the neighbours'
+// parameters all enter: a member of a close doublet carries the uncertainty of the split. The channels are weighted
+// by their counting variances, so N^-1 alone is the covariance of a model that fits; a chi2 above its degrees of
+// freedom says the model fits worse and widens the errors, one below them is chance and does not narrow them below
+// what counting statistics allow.
+double RegionFit::areaVariance(int k, const AreaGradient& gradient, int freedom) {
+  const int n = w_.covarianceCount;
+  const int* index = w_.covarianceIndex.data();
+  const auto& l = w_.factor;
+  double z[FitWork::kMaxParams];
+  double sum = 0.0;
+  for (int r = 0; r < n; ++r) {
+    const int i = index[r];
+    double g = 0.0;
+    if (i == amplitudeIndex(k)) g = gradient.amplitude;
+    else if (i == w_.u) g = gradient.width;
+    else if (w_.tail && i == 3) g = gradient.tailDistance;
+    for (int c = 0; c < r; ++c) g -= l[static_cast<size_t>(r)][static_cast<size_t>(c)] * z[c];
+    z[r] = g / l[static_cast<size_t>(r)][static_cast<size_t>(r)];
+    sum += z[r] * z[r];
+  }
+  return std::max(1.0, w_.errorSquares / freedom) * sum;
 }
 
 void RegionFit::dump() {

@@ -62,6 +62,11 @@ struct FitWork {
   double expectedFwhm = 0.0;
   int iterations = 0;
   double chiSquare = 0.0;  // sum of weighted squared residuals of the last iteration
+  // The weighted sum of squares that goes with `sums` when the iterations end (the covariance of the areas).
+  double errorSquares = 0.0;
+  // Parameters in the covariance factor: their indices, and how many.
+  std::array<int, kMaxParams> covarianceIndex{};
+  int covarianceCount = 0;
 };
 
 }  // namespace orvane::engine

@@ -143,6 +143,32 @@ TEST(PeakArea, NormalDistributionAndTail) {
   EXPECT_DOUBLE_EQ(peakArea(a, w, false, 0.0, console), a * 1.77245 / std::sqrt(w));
 }
 
+// The area's derivatives against central differences of the area itself, with and without a tail, for tails inside
+// and beyond the normal distribution's cut at sqrt(2w) T = 4.
+TEST(PeakArea, GradientMatchesDifferences) {
+  StringOut console;
+  struct Case {
+    double w, t;
+    bool tail;
+  };
+  for (const Case c : {Case{0.23, 0.0, false}, Case{0.23, 1.5, true}, Case{0.23, 3.5, true}, Case{0.08, 2.0, true},
+                       Case{0.6, 0.9, true}}) {
+    const double a = 1000.0;
+    const AreaGradient g = areaGradient(a, c.w, c.tail, c.t, console);
+    const auto area = [&](double aa, double w, double t) { return peakArea(aa, w, c.tail, t, console); };
+    const double hw = 1e-3 * c.w, ht = 1e-3 * std::max(c.t, 1.0);
+    EXPECT_NEAR(g.amplitude, area(a, c.w, c.t) / a, 1e-9 * area(a, c.w, c.t)) << c.w << " " << c.t;
+    const double dw = (area(a, c.w + hw, c.t) - area(a, c.w - hw, c.t)) / (2 * hw);
+    EXPECT_NEAR(g.width, dw, 0.01 * std::fabs(dw)) << c.w << " " << c.t;
+    if (c.tail) {
+      const double dt = (area(a, c.w, c.t + ht) - area(a, c.w, c.t - ht)) / (2 * ht);
+      EXPECT_NEAR(g.tailDistance, dt, 0.01 * std::fabs(dt) + 1e-6 * a) << c.w << " " << c.t;
+    } else {
+      EXPECT_EQ(g.tailDistance, 0.0);
+    }
+  }
+}
+
 TEST(PeakMarks, AdjacentCentresKeepOnlyTheLowerOne) {
   SpectrumStore s;
   s.channels = 100;
@@ -190,6 +216,51 @@ TEST(PeakFit, IsolatedPeakConvergesInAFewIterationsWithOneLine) {
   EXPECT_LE(lines[0].iterations, 6);
   EXPECT_NEAR(lines[0].energy, 500.15, 0.05);
   EXPECT_EQ(report.find("New peak"), std::string::npos) << report;
+}
+
+// The reported area errors describe the scatter of the areas over noise draws, for a strong isolated peak and for
+// both members of a doublet one FWHM apart, whose split is far less certain than either member's counts.
+TEST(PeakFit, AreaErrorsMatchTheScatterOverNoiseDraws) {
+  struct Pulls {
+    double sum = 0.0, squares = 0.0;
+    int n = 0;
+    void add(double pull) { sum += pull, squares += pull * pull, ++n; }
+    double mean() const { return sum / n; }
+    double sd() const { return std::sqrt(squares / n - mean() * mean()); }
+  };
+  Pulls single, doublet;
+  double doubletError = 0.0;
+  const std::vector<TruePeak> truth = {{985.3, 20000, 3.46}, {988.76, 20000, 3.46}, {1060.4, 50000, 3.5}};
+  for (int seed = 1; seed <= 60; ++seed) {
+    const std::string report = analyse(spectrum(4096, 40, truth, seed), around1000(gaussianOnly()));
+    for (const TruePeak& t : truth) {
+      const PeakLine* best = nullptr;
+      for (const PeakLine& l : peakLines(report)) {
+        if (std::fabs(l.channel - t.channel) < 1.2 && (!best || std::fabs(l.channel - t.channel) <
+                                                                    std::fabs(best->channel - t.channel))) {
+          best = &l;
+        }
+      }
+      if (!best) continue;  // a doublet fitted as one peak now and then; the pulls of the others still count
+      const double pull = (best->area - t.area) / best->areaError;
+      if (t.area == 50000) {
+        single.add(pull);
+      } else {
+        doublet.add(pull);
+        doubletError += best->areaError;
+      }
+    }
+  }
+  ASSERT_EQ(single.n, 60);
+  ASSERT_GE(doublet.n, 100);
+  EXPECT_LT(std::fabs(single.mean()), 0.4);
+  EXPECT_GT(single.sd(), 0.7);
+  EXPECT_LT(single.sd(), 1.3);
+  EXPECT_LT(std::fabs(doublet.mean()), 0.4);
+  EXPECT_GT(doublet.sd(), 0.7);
+  EXPECT_LT(doublet.sd(), 1.3);
+  // A member's error is well above its own counting error sqrt(20000) = 141.
+  EXPECT_GT(doubletError / doublet.n, 180.0);
 }
 
 // Counts of one peak with a low-energy tail (Gaussian A exp(-w d^2), and A exp(w T (2d + T)) below d = -T) on a
