@@ -30,6 +30,8 @@ constexpr double kLargestScaleStep = 2.0;
 // width parameter changes by more than kSettledWidthChange of itself: until the Gaussian core fits, the tail takes
 // up what is only a misplaced or mis-sized peak.
 constexpr double kSettledShift = 0.25;
+// Channels by which the search for a region's low end starts below the first peak's start position (see setLimits).
+constexpr double kLowReachShift = 0.5;
 constexpr double kSettledWidthChange = 0.2;
 // Peaks that a fit takes closer together than this many FWHM are merged (see mergeCoincidentPeaks). Measured on
 // doublets of 0.8 to 1.2 FWHM: at half a FWHM a refit's spurious middle peak, about 0.55 FWHM from both members,
@@ -160,7 +162,13 @@ void RegionFit::setLimits() {
   const double p1 = w_.peaks[0];
   const double pn = w_.peaks[static_cast<size_t>(n - 1)];
   const int lastAllowed = ctx_.range.last - 5;
-  w_.first = valleyChannel(s_, static_cast<int>(p1 - 3.0 * f), static_cast<int>(p1 - 2.4 * f), five);
+  // The low end is sought from half a channel below the first start position. The start positions are the slopes'
+  // zero crossings, on average half a channel above the centre estimate the region's reach was set for; from them a
+  // region reaches half a channel less far down, and a weak line on the low flank of a strong one (79.6 keV beside
+  // 81.0 keV of Ba-133, with a FWHM calibration narrower than the spectrum's) falls on the region's edge, where
+  // neither the fit nor the residual search can see it.
+  const double low = p1 - kLowReachShift;
+  w_.first = valleyChannel(s_, static_cast<int>(low - 3.0 * f), static_cast<int>(low - 2.4 * f), five);
   const int a = static_cast<int>(2.0 * f + pn);
   int b = static_cast<int>(3.0 * f + pn);
   if (b - a < 3) b = a + 3;

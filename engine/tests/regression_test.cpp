@@ -1,6 +1,6 @@
 // The report of one real spectrum kept as expected output. Several of its peaks were checked by hand against
 // window sums with a linear background (channel 403.4: 308 +- 32 counts by hand, 282 +- 39 fitted; 545.1:
-// 527 +- 36 and 516 +- 41; 841.1 (511 keV): 2231 +- 54 and 2137 +- 58; 2395.9 (K-40): 319 +- 20 and 311 +- 22).
+// 527 +- 36 and 517 +- 40; 841.1 (511 keV): 2231 +- 54 and 2137 +- 58; 2395.9 (K-40): 319 +- 20 and 311 +- 22).
 // The fitted errors carry the uncertainty of the fitted width and background as well as the counts.
 // Set ORVANE_UPDATE_FIXTURES=1 to rewrite it after a deliberate change of the arithmetic, and check the differences
 // before committing.

@@ -92,9 +92,8 @@ TEST(ValidateExample, ShortCountAgainstTheLongCountOfTheSameSource) {
     const auto line = std::find_if(v["lines"].begin(), v["lines"].end(),
                                    [&](const json& l) { return std::fabs(l["energy"].get<double>() - truth) < 0.3; });
     ASSERT_NE(line, v["lines"].end()) << truth << " keV is not in the reference list";
-    // The weak member of the 79.6/81.0 keV doublet (a tenth of its neighbour) may stay unresolved in the one-hour
-    // count; every other line must be found.
-    if (truth == 79.61 && (*line)["result"] == "missed") continue;
+    // Every line is found, the weak member of the 79.6/81.0 keV doublet (a tenth of its neighbour, on its low
+    // flank, analysed with a FWHM calibration narrower than the spectrum's) included.
     EXPECT_EQ((*line)["result"], "matched") << truth;
     if ((*line)["result"] != "matched") continue;
     const double z = (*line)["z"].get<double>();
