@@ -42,5 +42,5 @@ awk 'function near(e, x, w) { return e - x < w && x - e < w }
      $1 !~ /^#/ && (near($1, 511, 1) || near($1, 789.3, 1) || near($1, 1331.0, 0.6)) { $5 = 0 } { print }' \
   "$work/long.ref" > "$work/long-checked.ref"
 echo
-echo "== the same with three reference lines left out"
+echo "== the same with the doubtful reference lines left out"
 "$orvane" validate "$work/short.res" "$work/long-checked.ref" --reference-live 72000
