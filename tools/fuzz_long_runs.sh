@@ -4,7 +4,9 @@
 # Long libFuzzer runs of the reader harnesses (build them first: cmake --build BUILD --target orvane_fuzz), one
 # harness at a time and at the lowest priority, so that a shared machine stays usable. Each harness runs until it
 # has executed ORVANE_FUZZ_RUNS inputs (default 10,000,000) or ORVANE_FUZZ_SECONDS have passed (default 3600),
-# whichever comes first; ORVANE_FUZZ_MAX_LEN caps the input length (default: libFuzzer's choice from the seeds).
+# whichever comes first; ORVANE_FUZZ_MAX_LEN caps the input length (default 8192 bytes: the real spectra among the
+# seeds run to 160 KB, and inputs that long make a run several times slower without reaching other code; the size
+# limits of the readers are unit-tested).
 # The inputs it finds stay in BUILD/fuzz/work/HARNESS for the next run; a crash leaves its input in
 # BUILD/fuzz/artifacts. Logs go to BUILD/fuzz/logs; the table at the end gives, per harness, the executions, the
 # executions per second, the corpus size and whether it crashed.
@@ -24,8 +26,7 @@ if [ ${#harnesses[@]} -eq 0 ]; then
   for exe in "$bin"/fuzz_*; do harnesses+=("$(basename "$exe" | sed 's/^fuzz_//')"); done
 fi
 mkdir -p "$build/fuzz/logs"
-extra=()
-if [ -n "${ORVANE_FUZZ_MAX_LEN:-}" ]; then extra+=(-max_len="$ORVANE_FUZZ_MAX_LEN"); fi
+extra=(-max_len="${ORVANE_FUZZ_MAX_LEN:-8192}")
 
 printf '%-16s %14s %10s %9s %8s  %s\n' harness executions "exec/s" seconds corpus result
 status=0
