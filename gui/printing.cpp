@@ -134,7 +134,8 @@ bool printWithDialog(const PrintDocument& document, QWidget* parent, QString* er
   return printDocument(document, printer, error);
 }
 
-void showPrintPreview(const PrintDocument& document, QWidget* parent, const QString& caption) {
+void showPrintPreview(const PrintDocument& document, QWidget* parent, const QString& caption,
+                      const PreviewPlacement& placement) {
   QPrinter printer(QPrinter::HighResolution);
   setUpA4(printer);
   printer.setDocName(document.name);
@@ -142,7 +143,9 @@ void showPrintPreview(const PrintDocument& document, QWidget* parent, const QStr
   dialog.setWindowTitle(caption);
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                    [&document](QPrinter* target) { printDocument(document, *target, nullptr); });
+  if (placement.place) placement.place(dialog);
   dialog.exec();
+  if (placement.remember) placement.remember(dialog);
 }
 
 int linesPerPage(double fontPoints, QPrinter* printer) {

@@ -46,8 +46,16 @@ bool printToPdf(const PrintDocument& document, const QString& path, QString* err
 // The print dialog, then the printing; false when the person cancelled or printing failed (then `error` is set).
 bool printWithDialog(const PrintDocument& document, QWidget* parent, QString* error);
 
+// Where a program keeps the place of its print-preview window: `place` puts the window before it is shown (from
+// the program's window table), `remember` takes its place when it closes.
+struct PreviewPlacement {
+  std::function<void(QWidget&)> place;
+  std::function<void(const QWidget&)> remember;
+};
+
 // A modal print-preview window with the given caption, from which the person can print.
-void showPrintPreview(const PrintDocument& document, QWidget* parent, const QString& caption);
+void showPrintPreview(const PrintDocument& document, QWidget* parent, const QString& caption,
+                      const PreviewPlacement& placement = {});
 
 // Text lines of a page of the given font size that fit an A4 page on `printer` (or A4 at 600 dpi when null).
 int linesPerPage(double fontPoints, QPrinter* printer = nullptr);

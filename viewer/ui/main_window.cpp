@@ -359,7 +359,10 @@ void MainWindow::saveCsvCommand() {
 
 void MainWindow::printCommand() {
   if (!session_.spectrum().loaded) return;  // nothing to print before a spectrum is opened
-  gui::showPrintPreview(plotPrintDocument(session_), this, QStringLiteral("Print Image"));
+  gui::PreviewPlacement placement;
+  placement.place = [this](QWidget& w) { placeFromRow(w, window_row::kPrint, false); };
+  placement.remember = [this](const QWidget& w) { storePlacement(w, window_row::kPrint); };
+  gui::showPrintPreview(plotPrintDocument(session_), this, QStringLiteral("Print Image"), placement);
   plot_->setFocus();
 }
 

@@ -298,6 +298,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(csv.lines.size(), std::size_t{1028});
     QCOMPARE(csv.lines[3], std::string("Meas. Time: 1000 sec"));
 
+    // The print window ("Print Image") keeps its place in row 8: moved and closed, it opens there again.
+    QPoint moved;
+    onModal<QDialog>([&moved](QDialog& d) {
+      QCOMPARE(d.windowTitle(), QStringLiteral("Print Image"));
+      moved = d.pos() - QPoint(37, 23);
+      d.move(moved);
+      d.reject();
+    });
+    w.printCommand();
+    QVERIFY(w.settings().windows[window_row::kPrint].height > 1000);
+    QPoint placed;
+    onModal<QDialog>([&placed](QDialog& d) {
+      placed = d.pos();
+      d.reject();
+    });
+    w.printCommand();
+    QVERIFY2((placed - moved).manhattanLength() <= 2, "the print window opens where it was closed");
+
     w.action(QStringLiteral("Data Inform"))->trigger();
     QVERIFY(w.dataInformation()->isVisible());
     QCOMPARE(w.dataInformation()->windowTitle(), QStringLiteral("Data Information"));
