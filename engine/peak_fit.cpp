@@ -30,9 +30,9 @@ constexpr double kLargestScaleStep = 2.0;
 // width parameter changes by more than kSettledWidthChange of itself: until the Gaussian core fits, the tail takes
 // up what is only a misplaced or mis-sized peak.
 constexpr double kSettledShift = 0.25;
+constexpr double kSettledWidthChange = 0.2;
 // Channels by which the search for a region's low end starts below the first peak's start position (see setLimits).
 constexpr double kLowReachShift = 0.5;
-constexpr double kSettledWidthChange = 0.2;
 // Peaks that a fit takes closer together than this many FWHM are merged (see mergeCoincidentPeaks). Measured on
 // doublets of 0.8 to 1.2 FWHM: at half a FWHM a refit's spurious middle peak, about 0.55 FWHM from both members,
 // still survived in 2 % of them.
