@@ -3,7 +3,9 @@
 // Real files are linked, not copied: CHN and SPE spectra from SHARED/spectra, every 60th ENDF decay file from
 // SHARED/nucdata, the engine's stored report from SOURCE. The formats the shared folder has no file of (the Oxford
 // texts, the Labo binaries, the serial dumps) are written from the counts of a real spectrum, as those analysers
-// lay them out; settings and option files as the front end writes them; peak reports by the engine itself.
+// lay them out; settings and option files as the front end writes them; peak reports by the engine itself. N42
+// and CNF files are also written small (64 and 256 channels): the long runs cap inputs at 8 KB, and a cut XML
+// document or block file is refused before its reader gets far.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "frontend/settings.h"
 #include "frontend/settings_file.h"
 #include "spectra/chn_file.h"
+#include "spectra/tests/cnf_fixture.h"
 #ifdef ORVANE_FUZZ_PROGRAM_READERS
 #include "decay/settings.h"
 #include "viewer/viewer_settings.h"
@@ -181,6 +184,31 @@ void engineReports(const std::vector<fs::path>& chnFiles, const fs::path& folder
   fs::remove_all(work);
 }
 
+// An N42.42-2012 document with one foreground gamma spectrum of `counts` and its energy calibration.
+std::string n42Document(const std::vector<int32_t>& counts) {
+  std::string channels;
+  for (const int32_t c : counts) channels += std::to_string(c) + " ";
+  return "<?xml version=\"1.0\"?>\n"
+         "<RadInstrumentData xmlns=\"http://physics.nist.gov/N42/2011/N42\">\n"
+         "  <RadDetectorInformation id=\"Ge-1\"><RadDetectorCategoryCode>Gamma</RadDetectorCategoryCode>"
+         "</RadDetectorInformation>\n"
+         "  <EnergyCalibration id=\"EC-1\"><CoefficientValues>-2.6935 0.61113 0</CoefficientValues>"
+         "</EnergyCalibration>\n"
+         "  <RadMeasurement id=\"M1\">\n"
+         "    <Remark>charcoal filter 05</Remark>\n"
+         "    <MeasurementClassCode>Foreground</MeasurementClassCode>\n"
+         "    <StartDateTime>2003-01-15T14:05:09Z</StartDateTime>\n"
+         "    <RealTimeDuration>PT2504.58S</RealTimeDuration>\n"
+         "    <Spectrum id=\"M1-S1\" radDetectorInformationReference=\"Ge-1\" energyCalibrationReference=\"EC-1\">\n"
+         "      <LiveTimeDuration>PT2500S</LiveTimeDuration>\n"
+         "      <ChannelData compressionCode=\"None\">" +
+         channels +
+         "</ChannelData>\n"
+         "    </Spectrum>\n"
+         "  </RadMeasurement>\n"
+         "</RadInstrumentData>\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,6 +279,13 @@ int main(int argc, char** argv) {
   // Formats without real files, from real counts: the whole spectrum and its first 64 channels.
   const std::vector<int32_t> full = realCounts(chn);
   const std::vector<int32_t> small(full.begin(), full.begin() + 64);
+  write(out / "n42" / "written-64.n42", n42Document(small));
+  {
+    spectra::testing::Cnf cnf;
+    cnf.counts.assign(full.begin(), full.begin() + 256);
+    cnf.parameters = 0x200, cnf.texts = 0x800, cnf.data = 0xA00;  // compact: the whole file in 4 KB
+    write(out / "cnf" / "written-256.cnf", cnf.bytes());
+  }
   for (const auto* counts : {&full, &small}) {
     const std::string size = std::to_string(counts->size());
     write(out / "win_oxford" / (size + ".asc"), winOxford(*counts));
