@@ -329,7 +329,14 @@ EndfReadResult parseEndfDecay(std::string_view text) {
     const double* g = items.data() + 6 * k;
     EndfBranch b;
     b.rtyp = g[0];
-    b.finalState = static_cast<int>(g[1]);
+    // RFS, the daughter's isomeric state: a small whole number (0 the ground state).
+    long finalState = 0;
+    if (!RecordReader::integer(g[1], finalState) || finalState < 0 || finalState > 99) {
+      in.fail(in.currentLine(), "decay mode " + std::to_string(k + 1) + " has no isomeric state number RFS");
+      result.error = in.error();
+      return result;
+    }
+    b.finalState = static_cast<int>(finalState);
     b.qValueEv = g[2];
     b.branching = g[4];
     b.branchingUnc = g[5];

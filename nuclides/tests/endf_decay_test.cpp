@@ -230,6 +230,16 @@ TEST(EndfDecayFile, DamagedFilesNameTheLine) {
   EXPECT_FALSE(none.ok());
   EXPECT_NE(none.error.find("no decay data"), std::string::npos);
 
+  // A decay mode whose final state RFS is no state number (found by fuzzing: it was cast to an integer).
+  DecayFileText state;
+  state.tape("ENDF/B-VIII.1")
+      .head(27060, 0, 0, 0)
+      .list(1.663442e8, 1.2096e4, 0, 0, 0, {9.6769e4, 242.0, 2.5038e6, 352.0, 0.0, 0.0})
+      .list(5.0, 1.0, 0, 0, 1, {1.0, 2.2e13, 2.8239e6, 500.0, 1.0, 0.0});
+  const EndfReadResult rfs = parseEndfDecay(state.text());
+  EXPECT_FALSE(rfs.ok());
+  EXPECT_NE(rfs.error.find("decay mode 1 has no isomeric state number RFS"), std::string::npos) << rfs.error;
+
   DecayFileText huge;
   huge.tape("ENDF/B-VIII.1").head(27060, 0, 0, 1).cont(endfNumber(1.0), endfNumber(0.0), 0, 0, 99999999, 0);
   const EndfReadResult counted = parseEndfDecay(huge.text());
