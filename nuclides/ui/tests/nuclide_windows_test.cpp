@@ -171,8 +171,8 @@ class NuclideWindowsTest : public QObject {
       l.number = i;
       l.energyKeV = i;
       l.probability = 50.0;
-      l.rad = "G";
-      l.mode = "B-";
+      l.rad = std::string("G");
+      l.mode = std::string("B-");  // GCC 12 at -O3 warns falsely on assigning the short literal
       library.lines.push_back(l);
     }
     const fs::path file = fs::path(ORVANE_BINARY_DIR) / "test-scratch" / "nuclide-windows" / "many" / "isodex.mdb";
