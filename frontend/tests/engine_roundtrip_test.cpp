@@ -19,6 +19,7 @@
 #include "spectra/spectrum_types.h"
 #include "spectra/tests/cnf_fixture.h"
 #include "spectra/tests/fixture_builders.h"
+#include "spectra/tests/n42_fixture.h"
 
 namespace orvane::frontend {
 namespace {
@@ -133,18 +134,6 @@ std::string iec1455(const std::vector<std::int32_t>& c) {
   return crlf(l);
 }
 
-std::string n42(const std::vector<std::int32_t>& c) {
-  std::string counts;
-  for (auto v : c) counts += std::to_string(v) + " ";
-  return "<?xml version=\"1.0\"?>\n<RadInstrumentData xmlns=\"http://physics.nist.gov/N42/2011/N42\">"
-         "<EnergyCalibration id=\"E\"><CoefficientValues>1.5 0.5 1.0E-06</CoefficientValues></EnergyCalibration>"
-         "<RadMeasurement id=\"M\"><Remark>N42 fixture</Remark><MeasurementClassCode>Foreground</MeasurementClassCode>"
-         "<StartDateTime>2003-01-15T14:05:09Z</StartDateTime><RealTimeDuration>PT620.50S</RealTimeDuration>"
-         "<Spectrum id=\"S\" energyCalibrationReference=\"E\"><LiveTimeDuration>PT600.24S</LiveTimeDuration>"
-         "<ChannelData compressionCode=\"None\">" +
-         counts + "</ChannelData></Spectrum></RadMeasurement></RadInstrumentData>\n";
-}
-
 std::string cnf(const std::vector<std::int32_t>& c) {
   spectra::testing::Cnf f;
   f.counts = c;
@@ -181,7 +170,7 @@ std::vector<Case> cases() {
           {7, "f7.txt", naig(c)},
           {8, "f8.spe", spe(c)},
           {9, "f9.iec", iec1455(c)},
-          {10, "f10.n42", n42(c)},
+          {10, "f10.n42", spectra::testing::n42Document(c)},
           {11, "f11.cnf", cnf(c)}};
 }
 

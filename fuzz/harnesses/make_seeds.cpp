@@ -21,6 +21,7 @@
 #include "frontend/settings_file.h"
 #include "spectra/chn_file.h"
 #include "spectra/tests/cnf_fixture.h"
+#include "spectra/tests/n42_fixture.h"
 #ifdef ORVANE_FUZZ_PROGRAM_READERS
 #include "decay/settings.h"
 #include "viewer/viewer_settings.h"
@@ -184,31 +185,6 @@ void engineReports(const std::vector<fs::path>& chnFiles, const fs::path& folder
   fs::remove_all(work);
 }
 
-// An N42.42-2012 document with one foreground gamma spectrum of `counts` and its energy calibration.
-std::string n42Document(const std::vector<int32_t>& counts) {
-  std::string channels;
-  for (const int32_t c : counts) channels += std::to_string(c) + " ";
-  return "<?xml version=\"1.0\"?>\n"
-         "<RadInstrumentData xmlns=\"http://physics.nist.gov/N42/2011/N42\">\n"
-         "  <RadDetectorInformation id=\"Ge-1\"><RadDetectorCategoryCode>Gamma</RadDetectorCategoryCode>"
-         "</RadDetectorInformation>\n"
-         "  <EnergyCalibration id=\"EC-1\"><CoefficientValues>-2.6935 0.61113 0</CoefficientValues>"
-         "</EnergyCalibration>\n"
-         "  <RadMeasurement id=\"M1\">\n"
-         "    <Remark>charcoal filter 05</Remark>\n"
-         "    <MeasurementClassCode>Foreground</MeasurementClassCode>\n"
-         "    <StartDateTime>2003-01-15T14:05:09Z</StartDateTime>\n"
-         "    <RealTimeDuration>PT2504.58S</RealTimeDuration>\n"
-         "    <Spectrum id=\"M1-S1\" radDetectorInformationReference=\"Ge-1\" energyCalibrationReference=\"EC-1\">\n"
-         "      <LiveTimeDuration>PT2500S</LiveTimeDuration>\n"
-         "      <ChannelData compressionCode=\"None\">" +
-         channels +
-         "</ChannelData>\n"
-         "    </Spectrum>\n"
-         "  </RadMeasurement>\n"
-         "</RadInstrumentData>\n";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -279,7 +255,7 @@ int main(int argc, char** argv) {
   // Formats without real files, from real counts: the whole spectrum and its first 64 channels.
   const std::vector<int32_t> full = realCounts(chn);
   const std::vector<int32_t> small(full.begin(), full.begin() + 64);
-  write(out / "n42" / "written-64.n42", n42Document(small));
+  write(out / "n42" / "written-64.n42", spectra::testing::n42Document(small));
   {
     spectra::testing::Cnf cnf;
     cnf.counts.assign(full.begin(), full.begin() + 256);
